@@ -1,0 +1,104 @@
+// The search subsystem: the driver with iterative deepening (driver.cpp), the
+// alpha-beta search (alphabeta.cpp), quiescence and the move-ordering rule
+// (quiesce.cpp), the transposition table (transtable.cpp), move lines
+// (lines.cpp) and the thinking output (output.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// Score conventions: signed 16-bit, from the side to move's point of view.
+constexpr int16_t infinityScore = 16000;   // window bound, abandoned search, in-check marker
+constexpr int16_t mateScore = 10000;       // mated at distance d scores d - 10000
+constexpr int16_t mateThreshold = 9900;    // |score| >= 9900 is a mate score
+
+// ---------------------------------------------------------------------------
+// Move lines (lines.cpp)
+// ---------------------------------------------------------------------------
+struct PathMove {
+    char text[8];  // seven-character notation; a leading '.' marks a quiescence move
+    Move move;
+    PathMove* next;
+};
+
+extern uint16_t pathMoveCount;
+
+// Allocates one node (next = null) and counts it; allocation failure is fatal.
+PathMove* NewPathMove();
+void FreePath(PathMove* line);
+// The quiescence mark on the first node of a line, and its removal.
+void MarkQuiescence(PathMove* node);
+void UnmarkQuiescence(PathMove* node);
+
+// ---------------------------------------------------------------------------
+// Transposition table (transtable.cpp)
+// ---------------------------------------------------------------------------
+struct TtEntry {
+    uint32_t word[5];
+};
+
+struct TtHit {
+    int8_t depth;    // 0..31, or -1 for a miss
+    uint8_t flag;    // 1 exact, 2 upper bound, 3 lower bound
+    int16_t value;   // converted to the distance from the root
+    Move move;
+    uint32_t nodes;
+};
+
+extern TtEntry* transTable;
+extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, timeStamp, useFlag;
+extern uint8_t nrTtBits;
+extern int32_t hashSizeBits;
+extern int32_t memoryCommandAllowed;
+extern int32_t keepMethod;  // 0 New, 1 Old, 2 Deep, 3 Big1, 4 BigAll
+extern int32_t ageLimit;
+extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
+
+void InitMoveCoding();
+void InitTransTable();
+// Index bits for a "memory" command's megabytes, for a switch / use_hashsize
+// value (0 when not accepted).
+int MemoryCommandBits(int megabytes, int current);
+int HashSwitchBits(int megabytes);
+// Probes the current position's key (hashHistory[gamePly]). Returns 1 on a hit.
+int TtProbe(TtHit& hit);
+void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t nodes);
+void ClearStaleEntries();
+unsigned long CountFilledEntries();
+double FilledPercentage(unsigned long filled);
+unsigned long ExpectedCollisions(unsigned long n);
+
+// ---------------------------------------------------------------------------
+// Search state and counters (searchstate.cpp)
+// ---------------------------------------------------------------------------
+extern uint32_t nodeCount, intNodeCount, leafNodeCount, quiesNodeCount, tableNodeCount;
+extern uint32_t illegalTtMoves;
+extern uint16_t historyTable[2][squareEntries][squareEntries];
+extern uint8_t stopSearch;
+extern uint16_t startPly;
+extern PathMove* refTable[maxMoves];
+extern int32_t mateFoundInAnalysis;
+extern double startTime;
+extern double lastIterationTime;
+
+// ---------------------------------------------------------------------------
+// Searching (driver.cpp, alphabeta.cpp, quiesce.cpp)
+// ---------------------------------------------------------------------------
+void Think(int8_t maxDepth, Move* bestMove, int16_t* score);
+void SortMoves(Move* list, int count);
+int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
+                uint8_t ttFlag, uint32_t ttNodes);
+int CompareMoves(const Move& first, const Move& second);
+
+// True when a line of input is waiting on standard input (analysis only
+// looks; nothing is read).
+int InputPending();
+
+// ---------------------------------------------------------------------------
+// Thinking output (output.cpp)
+// ---------------------------------------------------------------------------
+double ReadClockSeconds();
+void ThinkingLine(int n, int16_t score);
+void PrintLine(const PathMove* line);

@@ -1,0 +1,69 @@
+// The engine shell: start-up (main.cpp, startup.cpp), the CECP command loop
+// (commandloop.cpp), the engine's turn and the draw answer (gamecontrol.cpp),
+// time management (timecontrol.cpp), board editing and take-back
+// (boardedit.cpp). Protocol state shared with the other subsystems is
+// defined in state.cpp; engineSide, forceMode, movesPlayed and firstMoveFlag
+// are declared with the board, which reads them.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+constexpr const char* engineVersion = "1.19wb ZU";
+
+// ---------------------------------------------------------------------------
+// Protocol state (state.cpp)
+// ---------------------------------------------------------------------------
+extern char lineBuffer[256];
+extern char commandWord[256];
+extern int32_t xboardMode;
+extern int32_t icsMode;
+extern int32_t analyzeMode;
+extern int32_t postMode;
+extern int32_t gameInitialized;
+extern int32_t blackToMoveHint;
+extern int32_t moveNowRequest;
+extern int32_t boardEdited;
+extern int32_t bookThinker;
+extern int16_t lastScore;
+
+// Game control
+extern int32_t resignThreshold;
+extern int32_t lowScoreCount;
+
+// Time management. Units: timeBudget in milliseconds; the GUI's clocks arrive
+// in centiseconds ("time", "otim"), "st" in seconds.
+extern int8_t maxDepth;
+extern int32_t timeBudget;
+extern int32_t movesPerControl;
+extern int32_t opponentClock;
+extern int32_t controlTerm;
+extern int32_t timeAdjust;
+
+// A budget no search reaches: "sd" and analysis use it.
+constexpr int32_t depthOnlyBudget = 33554432;
+
+// ---------------------------------------------------------------------------
+// Routines
+// ---------------------------------------------------------------------------
+void PrintBanner();
+void OnInterrupt(int signalNumber);
+void PrintAllocationCounts();
+// Reads the hash-size switches of the command line.
+void ReadHashSwitches(int argc, char** argv);
+void InitGame();
+
+void CommandLoop();
+// The engine's turn; returns 0 when the command loop is to end (resignation,
+// draw claim).
+int EngineTurn();
+void AnswerDrawOffer();
+
+void SetLevel(int movesPerTimeControl);
+void ClockCommand(int32_t centiseconds);   // "time"
+void OpponentClockCommand(int32_t centiseconds);  // "otim"
+
+void EditBoard();
+void ParsePiece(const char* text);
+void TakeBack(const char* text);
