@@ -70,8 +70,13 @@ struct PieceEntry {
     Piece piece;
 };
 
-// History arrays cover plies 0 .. maxPly - 1.
+// History arrays cover plies 0 .. maxPly - 1. Moves of the game itself stop at
+// gamePlyLimit (ParseMove and the engine's turn refuse to go further), so the
+// search always has plies left above the root; the search hands over to the
+// quiescence search, and quiescence returns its static score, before gamePly
+// could reach maxPly - 1.
 constexpr int maxPly = 1000;
+constexpr int gamePlyLimit = maxPly - 100;
 
 // ---------------------------------------------------------------------------
 // The position (position.cpp)
