@@ -107,7 +107,9 @@ extern const int16_t diagonalDirections[4];
 extern const int16_t orthogonalDirections[4];
 extern const int16_t pawnCaptureDirections[2][2];
 
-// Precomputed, 0-terminated square tables (built by InitMoveTables).
+// Precomputed square tables (built by InitMoveTables), packed from slot 0 and
+// ended by a 0 slot; knightTargets of a central square fills all 8 slots, so
+// a knight walk stops after slot 7 or at the first 0.
 extern Square knightTargets[squareEntries][8];
 extern Square diagonalRays[squareEntries][4][13];
 extern Square orthogonalRays[squareEntries][4][14];
@@ -126,6 +128,17 @@ void SetupInitialPosition();
 // (board, side to move, castling rights, en-passant square, move counters).
 // Returns 1 on success, 0 on malformed text (the position is then cleared).
 int LoadFen(const char* fen);
+
+// The piece-square sum of a colour computed from its list and the working
+// tables (no output, unlike ComputePieceSquareSums).
+int16_t ScratchPieceSquareSum(uint8_t colour);
+
+// The position invariant: board, lists, pieceIndex, kingSquare and the key
+// agree. With withSums set, material and pieceSquareSum must also equal their
+// from-scratch values (true only while no piece value has changed and no
+// capture or castling adjustment has entered the sums). Returns null when
+// everything holds, else a short description of the first fault.
+const char* PositionFault(int withSums);
 
 // ---------------------------------------------------------------------------
 // Attack detection (attacks.cpp)
@@ -148,6 +161,11 @@ void ScanChecksAndPins();
 int IsSquareAttacked(Square square, uint8_t byColour);
 int FirstPieceOnRay(uint8_t limit, const Square* ray, RayHit& out);
 
+// For an en-passant capture of the side to move from `from` to the empty
+// square `target`: 1 when lifting both pawns opens neither the king's rank
+// nor a diagonal through the captured pawn's square to an enemy slider.
+int EnPassantIsSafe(Square from, Square target);
+
 // ---------------------------------------------------------------------------
 // Move generation (movegen.cpp, evasions.cpp)
 // ---------------------------------------------------------------------------
@@ -165,6 +183,9 @@ void GenerateKingMoves(Square square, Move* buffer, int& count);
 void GenerateCheckerCaptures(const Checker& checker, Move* buffer, int& count);
 void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, int& count);
 void GenerateInterpositions(const Checker& checker, Move* buffer, int& count);
+// The evasions of the last scan's check (one checker: its captures, the
+// interpositions, king moves; two: king moves only).
+void GenerateEvasions(Move* buffer, int& count);
 
 // Prints "ERROR: malloc van ptr mislukt" and ends the process (exit status 0).
 [[noreturn]] void FatalAllocationFailure();

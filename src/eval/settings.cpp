@@ -1,6 +1,13 @@
 // Settings of "tinhawk.ini". Each setting keeps the name of its key; the
 // defaults are the values in force when no file sets the key.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 #include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
 
 int32_t pawn_value = 140;
 int32_t knight_value = 400;
@@ -23,3 +30,211 @@ int32_t use_insuf_draw = 0;
 int32_t show_hash_stats = 0;
 int32_t Use_New = 1, Use_Old = 0, Use_Deep = 0, Use_Big1 = 0, Use_BigAll = 0;
 int32_t settingsTimeAdjust = 0;
+
+namespace {
+
+// Longest words the file format allows.
+constexpr int maxKeyLength = 119;
+constexpr int maxValueLength = 3999;
+
+// How a row applies its value.
+enum class SettingKind {
+    Value,         // stored even when 0; echoed when not 0
+    Switch,        // a non-zero value sets the target to 1; 0 changes nothing
+    Resign,        // stored (it gates the resign keys); non-zero enables resignation
+    ResignCount,   // stored; echoed only while use_resign is not 0
+    ResignScore,   // threshold = 10 x value, only when not 0 and use_resign is not 0
+    TimeAdjust,    // taken only when not 0
+    HashSize,      // only the sizes the table accepts
+};
+
+struct SettingKey {
+    const char* name;
+    int32_t* target;
+    const char* message;   // printf format with the value as its only argument
+    SettingKind kind;
+    int32_t markedDefault; // value that earns " (default)" on rows without a line end
+};
+
+// The reader's key table, in the order the keys have always been listed.
+const SettingKey settingKeys[] = {
+    {"use_bookthinker", &bookThinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0},
+    {"use_resign", &use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0},
+    {"pawn_value", &pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0},
+    {"knight_value", &knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0},
+    {"bishop_value", &bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0},
+    {"rook_value", &rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0},
+    {"queen_value", &queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0},
+    {"king_value", &king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0},
+    {"Use_New", &Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0},
+    {"Use_Big1", &Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0},
+    {"Use_BigAll", &Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0},
+    {"Use_Deep", &Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0},
+    {"Use_Old", &Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0},
+    {"show_hash_stats", &show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0},
+    {"castling_incentive", &castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0},
+    {"use_draw_offer", &use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0},
+    {"use_hashsize", &hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0},
+    {"time_adjust", &settingsTimeAdjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70},
+    {"resign_count", &resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3},
+    {"resign_score", &resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900},
+    {"pawn_value_endgame", &pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0},
+    {"knight_value_endgame", &knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0},
+    {"bishop_value_endgame", &bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0},
+    {"rook_value_endgame", &rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0},
+    {"queen_value_endgame", &queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0},
+    {"king_value_endgame", &king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0},
+    {"use_insuf_draw", &use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0},
+};
+
+const SettingKey* FindSetting(const char* key) {
+    for (const SettingKey& row : settingKeys)
+        if (strcmp(row.name, key) == 0) return &row;
+    return nullptr;
+}
+
+// Decimal like strtol: optional sign, digits up to the first other
+// character, 0 without digits; out-of-range values are clamped instead of
+// overflowing.
+int32_t ParseValue(const char* text) {
+    while (isspace(static_cast<unsigned char>(*text))) text++;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    int64_t value = 0;
+    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) value = limit;
+    }
+    return int32_t(negative ? -value : value);
+}
+
+int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
+// The rows whose message has no line end get it here.
+void PrintWithSuffix(const SettingKey& row, int32_t value) {
+    printf(row.message, value);
+    printf(value == row.markedDefault ? " (default)\n" : "\n");
+}
+
+// Outcome of reading one word of an entry.
+enum class WordResult { Read, TooLong, Missing };
+
+// Skips whitespace (line ends included), then reads one word of at most
+// `limit` characters into `word`; a longer word is consumed whole.
+WordResult ReadWord(FILE* file, char* word, int limit) {
+    int c = fgetc(file);
+    while (c != EOF && isspace(c)) c = fgetc(file);
+    if (c == EOF) return WordResult::Missing;
+    int length = 0;
+    bool tooLong = false;
+    while (c != EOF && !isspace(c)) {
+        if (length < limit)
+            word[length++] = char(c);
+        else
+            tooLong = true;
+        c = fgetc(file);
+    }
+    word[length] = '\0';
+    return tooLong ? WordResult::TooLong : WordResult::Read;
+}
+
+}  // namespace
+
+void ApplySetting(const char* key, const char* valueText) {
+    const SettingKey* row = FindSetting(key);
+    if (row == nullptr) return;
+    int32_t value = ParseValue(valueText);
+    switch (row->kind) {
+        case SettingKind::Value:
+            *row->target = value;
+            if (value != 0) printf(row->message, value);
+            break;
+        case SettingKind::Switch:
+            if (value != 0) {
+                *row->target = 1;
+                printf(row->message, value);
+            }
+            break;
+        case SettingKind::Resign:
+            *row->target = value;
+            if (value != 0) {
+                resignEnabled = 1;
+                printf(row->message, value);
+            }
+            break;
+        case SettingKind::ResignCount:
+            *row->target = value;
+            if (value != 0 && use_resign != 0) PrintWithSuffix(*row, value);
+            break;
+        case SettingKind::ResignScore:
+            if (value != 0 && use_resign != 0) {
+                *row->target = ClampToInt32(int64_t(value) * 10);
+                PrintWithSuffix(*row, value);
+            }
+            break;
+        case SettingKind::TimeAdjust:
+            // The shell puts the file's value in place of its own start
+            // value at every new game; timeAdjust takes it at once as well.
+            if (value != 0) {
+                *row->target = value;
+                timeAdjust = value;
+                PrintWithSuffix(*row, value);
+            }
+            break;
+        case SettingKind::HashSize:
+            if (value != 0) {
+                printf(row->message, value);
+                int bits = HashSwitchBits(value);
+                if (bits != 0) {
+                    *row->target = bits;
+                    memoryCommandAllowed = 0;
+                } else {
+                    printf("[tinhawk] hash size selected not supported\n");
+                    printf("[tinhawk] using default 32mb hash size\n");
+                }
+            }
+            break;
+    }
+}
+
+void ReadSettings(const char* fileName) {
+    // 1. A missing file leaves every setting as it is.
+    FILE* file = fopen(fileName, "r");
+    if (file == nullptr) {
+        printf("\nNo %s file found - setting internal default values.\n\n", fileName);
+        return;
+    }
+    printf("\n%s found. Loading values....   \n\n", fileName);
+
+    // 2. Every '*' starts an entry of a key word and a value word; all
+    // other text is commentary.
+    static char key[maxKeyLength + 1];
+    static char value[maxValueLength + 1];
+    int c;
+    while ((c = fgetc(file)) != EOF) {
+        if (c != '*') continue;
+        WordResult keyResult = ReadWord(file, key, maxKeyLength);
+        if (keyResult == WordResult::Missing) break;
+        WordResult valueResult = ReadWord(file, value, maxValueLength);
+        if (keyResult == WordResult::TooLong) {
+            printf("ERROR: %s: key longer than %d characters, entry skipped\n", fileName, maxKeyLength);
+            continue;
+        }
+        if (valueResult == WordResult::Missing) break;
+        if (valueResult == WordResult::TooLong) {
+            printf("ERROR: %s: value of %s longer than %d characters, entry skipped\n", fileName, key,
+                   maxValueLength);
+            continue;
+        }
+        if (FindSetting(key) != nullptr) ApplySetting(key, value);
+    }
+
+    // 3. Keys the file did not name keep their values.
+    printf("\ndone. \n\n");
+    fclose(file);
+}

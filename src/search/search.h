@@ -27,7 +27,8 @@ extern uint16_t pathMoveCount;
 // Allocates one node (next = null) and counts it; allocation failure is fatal.
 PathMove* NewPathMove();
 void FreePath(PathMove* line);
-// The quiescence mark on the first node of a line, and its removal.
+// The quiescence mark on the first node of a line, and its removal. Both
+// accept a null node and leave a text already in the wanted state alone.
 void MarkQuiescence(PathMove* node);
 void UnmarkQuiescence(PathMove* node);
 
@@ -91,6 +92,24 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
                 uint8_t ttFlag, uint32_t ttNodes);
 int CompareMoves(const Move& first, const Move& second);
+// The sift-down step of the best-first heaps of Search and Quiesce: the move
+// at position node sinks below every better move among positions node..last.
+void SiftMoveDown(Move* list, int node, int last);
+// The fit test of a table move against the board (from square holds a piece
+// of the side to move, to square agrees with the captured piece).
+int TtMoveFits(const Move& move);
+
+// Ply guards: Search hands over to Quiesce from searchPlyLimit on, and
+// Quiesce returns its static score from quiescePlyLimit on, so that no make
+// can write beyond the per-ply histories.
+constexpr int searchPlyLimit = maxPly - 50;
+constexpr int quiescePlyLimit = maxPly - 2;
+
+// Analysis polls the input between iterations and, inside an iteration,
+// whenever nodeCount has grown by inputPollInterval since the last look.
+constexpr uint32_t inputPollInterval = 4096;
+extern uint8_t pollInput;
+extern uint32_t lastInputPoll;
 
 // True when a line of input is waiting on standard input (analysis only
 // looks; nothing is read).
@@ -100,5 +119,20 @@ int InputPending();
 // Thinking output (output.cpp)
 // ---------------------------------------------------------------------------
 double ReadClockSeconds();
+// Elapsed seconds (a difference of two clock readings) as printed: whole
+// centiseconds, truncated toward zero.
+int ElapsedCentiseconds(double seconds);
 void ThinkingLine(int n, int16_t score);
 void PrintLine(const PathMove* line);
+
+// The statistics lines of a search. Each tests its own conditions, so the
+// driver calls them unconditionally at their places:
+// before the search, "[N positions remaining ...]" (transpo and show_hash_stats);
+// at the end, the node line (show_hash_stats; nodeCount after tableNodeCount
+// was taken off, rate from lastIterationTime), the two table lines after the
+// root store (transpo and show_hash_stats), and the move-generation line
+// (show_hash_stats). The illegal-table-moves line is the driver's own.
+void PrintRemainingPositions();
+void PrintNodeStatistics();
+void PrintTableStatistics();
+void PrintMoveStatistics();

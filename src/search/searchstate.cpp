@@ -29,3 +29,7 @@ int32_t mateFoundInAnalysis = 0;
 // end of the last iteration's root loop.
 double startTime = 0.0;
 double lastIterationTime = 0.0;
+// Set by the driver while analysing: Search then looks for a pending input
+// line every inputPollInterval nodes, counted from lastInputPoll.
+uint8_t pollInput = 0;
+uint32_t lastInputPoll = 0;

@@ -22,7 +22,6 @@ extern int32_t icsMode;
 extern int32_t analyzeMode;
 extern int32_t postMode;
 extern int32_t gameInitialized;
-extern int32_t blackToMoveHint;
 extern int32_t moveNowRequest;
 extern int32_t boardEdited;
 extern int32_t bookThinker;
@@ -48,6 +47,8 @@ constexpr int32_t depthOnlyBudget = 33554432;
 // Routines
 // ---------------------------------------------------------------------------
 void PrintBanner();
+// The Winboard-only notice after the banner, ending with the first prompt.
+void PrintNotice();
 void OnInterrupt(int signalNumber);
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
@@ -63,6 +64,13 @@ void AnswerDrawOffer();
 void SetLevel(int movesPerTimeControl);
 void ClockCommand(int32_t centiseconds);   // "time"
 void OpponentClockCommand(int32_t centiseconds);  // "otim"
+void SecondsPerMoveCommand(int32_t seconds);      // "st"
+void DepthCommand(int32_t depth);                 // "sd"
+
+// Reads a decimal number like "%d" (blanks, sign, digits up to the first
+// other character) but clamps it to the int range instead of overflowing.
+// Returns 0 when the text holds no digits.
+int ParseNumber(const char* text, int& value);
 
 void EditBoard();
 void ParsePiece(const char* text);

@@ -19,7 +19,6 @@ int32_t icsMode = 0;          // the GUI relays a chess server: "tellics" output
 int32_t analyzeMode = 0;      // "analyze" until "exit"
 int32_t postMode = 1;         // thinking output wanted
 int32_t gameInitialized = 0;  // InitGame has run at least once
-int32_t blackToMoveHint = 0;  // never cleared once set
 int32_t moveNowRequest = 0;   // "?": the next search stops at once
 int32_t boardEdited = 0;      // a position was set up with "edit"; never cleared
 int32_t bookThinker = 0;      // the use_bookthinker setting

@@ -1,0 +1,315 @@
+// Making and unmaking moves. Everything that can be carried per ply (key,
+// castling rights, en-passant square, last irreversible ply) lives in the
+// ply-indexed histories, so UnmakeMove restores only the board, the lists and
+// the two running sums.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "eval/eval.h"
+
+namespace {
+
+// Kind index of a piece code by its kind bits, tested in the order pawn,
+// knight, bishop, rook, queen, king (as GetEvalTable and GetHashTable do);
+// -1 for a code without a kind bit, which then goes through those routines
+// so that they report it.
+struct KindTable {
+    int8_t kind[256];
+    constexpr KindTable() : kind() {
+        for (int code = 0; code < 256; code++) {
+            kind[code] = code & PAWN     ? 0
+                         : code & KNIGHT ? 1
+                         : code & BISHOP ? 2
+                         : code & ROOK   ? 3
+                         : code & QUEEN  ? 4
+                         : code & KING   ? 5
+                                         : -1;
+        }
+    }
+};
+constexpr KindTable kindOf;
+
+uint64_t (*const keyTables[6])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
+                                                  rookHashTable, queenHashTable, kingHashTable};
+
+inline const int16_t* Pst(Piece piece, uint8_t colour) {
+    int kind = kindOf.kind[piece];
+    return kind >= 0 ? pieceSquareTable[kind][colour] : GetEvalTable(piece, colour);
+}
+
+inline const uint64_t* Keys(Piece piece, uint8_t colour) {
+    int kind = kindOf.kind[piece];
+    return kind >= 0 ? keyTables[kind][colour] : GetHashTable(piece, colour);
+}
+
+inline void AddToSum(uint8_t colour, int delta) {
+    pieceSquareSum[colour] = int16_t(pieceSquareSum[colour] + delta);
+}
+
+// Removes the square's entry from the colour's list: the last live entry
+// takes its slot.
+inline void RemoveFromList(uint8_t colour, Square square) {
+    uint8_t slot = pieceIndex[square];
+    uint8_t last = --pieceCount[colour];
+    pieceList[colour][slot] = pieceList[colour][last];
+    pieceIndex[pieceList[colour][slot].square] = slot;
+}
+
+inline void AppendToList(uint8_t colour, Square square, Piece piece) {
+    uint8_t slot = pieceCount[colour]++;
+    pieceList[colour][slot] = {square, piece};
+    pieceIndex[square] = slot;
+}
+
+// Moves a piece on the board and in its list entry.
+inline void Relocate(uint8_t colour, Square from, Square to) {
+    board[to] = board[from];
+    board[from] = EMPTY;
+    uint8_t slot = pieceIndex[from];
+    pieceIndex[to] = slot;
+    pieceIndex[from] = 0;
+    pieceList[colour][slot].square = to;
+}
+
+#ifdef TINHAWK_CHECKS
+// What a make/unmake pair must give back, per ply.
+struct PlySnapshot {
+    uint8_t board[boardEntries];
+    int32_t material[2];
+    int16_t pieceSquareSum[2];
+    uint8_t pieceCount[2];
+    Square kingSquare[2];
+    uint64_t key;
+};
+PlySnapshot snapshots[maxPly];
+
+[[noreturn]] void CheckFailed(const char* where, const char* what) {
+    printf("ERROR: position check failed after %s: %s\n", where, what);
+    fflush(stdout);
+    abort();
+}
+
+void TakeSnapshot(uint16_t ply) {
+    PlySnapshot& s = snapshots[ply];
+    memcpy(s.board, board, sizeof board);
+    memcpy(s.material, material, sizeof material);
+    memcpy(s.pieceSquareSum, pieceSquareSum, sizeof pieceSquareSum);
+    memcpy(s.pieceCount, pieceCount, sizeof pieceCount);
+    memcpy(s.kingSquare, kingSquare, sizeof kingSquare);
+    s.key = hashHistory[ply];
+}
+
+void CompareSnapshot(uint16_t ply) {
+    const PlySnapshot& s = snapshots[ply];
+    if (memcmp(s.board, board, sizeof board)) CheckFailed("UnmakeMove", "board not restored");
+    if (memcmp(s.material, material, sizeof material)) CheckFailed("UnmakeMove", "material not restored");
+    if (memcmp(s.pieceSquareSum, pieceSquareSum, sizeof pieceSquareSum))
+        CheckFailed("UnmakeMove", "pieceSquareSum not restored");
+    if (memcmp(s.pieceCount, pieceCount, sizeof pieceCount))
+        CheckFailed("UnmakeMove", "pieceCount not restored");
+    if (memcmp(s.kingSquare, kingSquare, sizeof kingSquare))
+        CheckFailed("UnmakeMove", "kingSquare not restored");
+    if (s.key != hashHistory[ply]) CheckFailed("UnmakeMove", "key not restored");
+}
+#endif
+
+}  // namespace
+
+void MakeMove(const Move& move) {
+    const Move m = move;  // the argument may be a history entry rewritten below
+    uint16_t p = gamePly;
+    uint16_t n = uint16_t(p + 1);
+    uint8_t s = sideToMove;
+    uint8_t o = s ^ 1;
+#ifdef TINHAWK_CHECKS
+    if (n >= maxPly) CheckFailed("MakeMove", "ply beyond the histories");
+    TakeSnapshot(p);
+#endif
+
+    // 1.-4. Destination, and the move with its text unless it is stored already.
+    lastTo = m.to;
+    if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
+        SetCaptureMark();
+        FormatMove(m, notationHistory[p]);
+        moveHistory[p] = m;
+        redoLimit = n;
+    }
+
+    // 5.-6. The new ply starts from the old one.
+    gamePly = n;
+    uint8_t rights = castlingHistory[p];
+    uint64_t key = hashHistory[p];
+    Piece piece = board[m.from];
+    irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
+
+    // 7.-8. The moving piece.
+    const int16_t* pst = Pst(piece, s);
+    AddToSum(s, pst[m.to] - pst[m.from]);
+    const uint64_t* keys = Keys(piece, s);
+    key ^= keys[m.from] ^ keys[m.to];
+
+    // 9.-10. Castling rights lost by a corner square or a king move.
+    if (rights) {
+        if ((m.from == H1 || m.to == H1) && (rights & WS)) {
+            rights &= uint8_t(~WS);
+            key ^= castlingHashTable[WHITE][0];
+        }
+        if ((m.from == A1 || m.to == A1) && (rights & WL)) {
+            rights &= uint8_t(~WL);
+            key ^= castlingHashTable[WHITE][1];
+        }
+        if ((m.from == H8 || m.to == H8) && (rights & BS)) {
+            rights &= uint8_t(~BS);
+            key ^= castlingHashTable[BLACK][0];
+        }
+        if ((m.from == A8 || m.to == A8) && (rights & BL)) {
+            rights &= uint8_t(~BL);
+            key ^= castlingHashTable[BLACK][1];
+        }
+    }
+    if (piece & KING) {
+        kingSquare[s] = m.to;
+        uint8_t shortRight = s == WHITE ? WS : BS;
+        uint8_t longRight = s == WHITE ? WL : BL;
+        if (rights & shortRight) {
+            rights &= uint8_t(~shortRight);
+            key ^= castlingHashTable[s][0];
+        }
+        if (rights & longRight) {
+            rights &= uint8_t(~longRight);
+            key ^= castlingHashTable[s][1];
+        }
+    }
+    castlingHistory[n] = rights;
+
+    // 11. The captured piece leaves; an en-passant victim earns no bonus.
+    if (m.flags & EN_PASSANT) {
+        Square q = pawnPushTargets[o][m.to][0];
+        Piece victim = board[q];
+        material[o] -= pieceValue[victim & 127];
+        board[q] = EMPTY;
+        RemoveFromList(o, q);
+        Piece pawn = Piece(PAWN | o);
+        key ^= Keys(pawn, o)[q];
+        AddToSum(o, -Pst(pawn, o)[q]);
+    } else if (m.flags & CAPTURE) {
+        Piece victim = board[m.to];
+        material[o] -= pieceValue[victim & 127];
+        RemoveFromList(o, m.to);
+        AddToSum(o, -(Pst(victim, o)[m.to] + captureBonus));
+        key ^= Keys(victim, o)[m.to];
+    }
+
+    // 12. The castling rook.
+    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
+        bool shortSide = m.flags & SHORT_CASTLE;
+        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
+        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        Piece rook = Piece(ROOK | s);
+        const int16_t* rookPst = Pst(rook, s);
+        AddToSum(s, (shortSide ? castling_incentive : castling_incentive / 2) + rookPst[dest] -
+                        rookPst[corner]);
+        Relocate(s, corner, dest);
+        const uint64_t* rookKeys = Keys(rook, s);
+        key ^= rookKeys[dest] ^ rookKeys[corner];
+    }
+
+    // 13. Promotion: the pawn becomes the new piece on its way.
+    if (m.flags & PROMOTION) {
+        Piece q = m.promotion;
+        board[m.from] = q;
+        material[s] += pieceValue[q & 127] - pieceValue[piece & 127];
+        pieceList[s][pieceIndex[m.from]].piece = q;
+        AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
+        key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
+        piece = q;
+    }
+
+    // 14. The piece arrives.
+    board[m.to] = piece;
+    board[m.from] = EMPTY;
+    uint8_t slot = pieceIndex[m.from];
+    pieceIndex[m.to] = slot;
+    pieceList[s][slot].square = m.to;
+    pieceIndex[m.from] = 0;
+
+    // 15. En-passant square: the new one enters the key, the old one leaves.
+    if (m.flags & DOUBLE_STEP) {
+        key ^= enPassantHashTable[FileOf(m.from)];
+        epHistory[n] = pawnPushTargets[s][m.from][0];
+    } else {
+        epHistory[n] = NO_EP;
+    }
+    if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
+
+    // 16.-17. Side to move.
+    key ^= movedHash;
+    hashHistory[n] = key;
+    sideToMove = o;
+#ifdef TINHAWK_CHECKS
+    if (const char* fault = PositionFault(0)) CheckFailed("MakeMove", fault);
+#endif
+}
+
+void UnmakeMove() {
+    uint16_t p = uint16_t(gamePly - 1);
+    const Move m = moveHistory[p];
+
+    // 1.-2. Ply and side.
+    gamePly = p;
+    lastTo = p > 0 ? moveHistory[p - 1].to : 0;
+    sideToMove ^= 1;
+    uint8_t s = sideToMove;
+    uint8_t o = s ^ 1;
+
+    // 3. The piece goes back.
+    Relocate(s, m.to, m.from);
+    Piece piece = board[m.from];
+    if (piece & KING) kingSquare[s] = m.from;
+
+    // 4. A promoted piece becomes the pawn again.
+    if (m.flags & PROMOTION) {
+        Piece pawn = Piece(PAWN | s);
+        board[m.from] = pawn;
+        material[s] += pieceValue[pawn] - pieceValue[piece & 127];
+        pieceList[s][pieceIndex[m.from]].piece = pawn;
+        AddToSum(s, -(Pst(piece, s)[m.to] - Pst(pawn, s)[m.to]));
+        piece = pawn;
+    }
+
+    // 5. The castling rook goes back.
+    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
+        bool shortSide = m.flags & SHORT_CASTLE;
+        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
+        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        const int16_t* rookPst = Pst(Piece(ROOK | s), s);
+        AddToSum(s, -((shortSide ? castling_incentive : castling_incentive / 2) - rookPst[corner] +
+                      rookPst[dest]));
+        Relocate(s, dest, corner);
+    }
+
+    // 6. The captured piece comes back at the end of its colour's list.
+    Piece c = m.captured;
+    if (m.flags & EN_PASSANT) {
+        Square q = pawnPushTargets[o][m.to][0];
+        material[o] += pieceValue[c & 127];
+        AppendToList(o, q, c);
+        board[q] = c;
+        AddToSum(o, Pst(Piece(PAWN | o), o)[q]);
+    } else if (m.flags & CAPTURE) {
+        board[m.to] = c;
+        material[o] += pieceValue[c & 127];
+        AppendToList(o, m.to, c);
+        AddToSum(o, captureBonus + Pst(c, o)[m.to]);
+    }
+
+    // 7. The moving piece's square term.
+    const int16_t* pst = Pst(piece, s);
+    AddToSum(s, -(pst[m.to] - pst[m.from]));
+#ifdef TINHAWK_CHECKS
+    CompareSnapshot(p);
+    if (const char* fault = PositionFault(0)) CheckFailed("UnmakeMove", fault);
+#endif
+}

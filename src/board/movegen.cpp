@@ -1,0 +1,265 @@
+// Legal move generation. Pins and checks are known from the scan before any
+// move is produced, so no move is made and taken back to test legality. The
+// order of the moves (piece-list order, then direction-table order) is the
+// input order of the search's move ordering and so part of the behaviour.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/moveappend.h"
+
+using namespace moveappend;
+
+// Move lists handed out and not yet freed.
+uint16_t moveListCount = 0;
+// GenerateMoves calls and the moves they produced, since the driver last
+// reset them.
+uint32_t generateCalls = 0;
+uint32_t generatedMoves = 0;
+
+namespace {
+
+// A list's count is a byte, so a list holds at most 255 moves. One piece adds
+// at most 27 moves (a queen), so the piece loop stops while a whole piece
+// still fits; legal positions (at most 218 moves) never reach that point.
+constexpr int listLimit = 255;
+constexpr int pieceRoom = 28;
+
+void HandOut(const Move* buffer, int count, MoveList& list) {
+    if (count == 0) return;
+    Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
+    if (!block) FatalAllocationFailure();
+    memcpy(block, buffer, sizeof(Move) * count);
+    list = block;
+    moveListCount++;
+}
+
+template <int slots>
+inline void SlideMoves(const Square (*rays)[4][slots], const int16_t* directions, Square from,
+                       uint8_t side, Move* buffer, int& count) {
+    int16_t pin = pinDirection[from];
+    for (int i = 0; i < 4; i++) {
+        if (!FreeAlong(pin, directions[i])) continue;
+        for (const Square* r = rays[from][i]; *r; r++) {
+            Piece piece = board[*r];
+            if (piece == EMPTY) {
+                Add(buffer, count, from, *r, 0, 0);
+                continue;
+            }
+            if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
+            break;
+        }
+    }
+}
+
+template <int slots>
+inline void SlideCaptures(const Square (*rays)[4][slots], const int16_t* directions, Square from,
+                          uint8_t side, Move* buffer, int& count) {
+    int16_t pin = pinDirection[from];
+    for (int i = 0; i < 4; i++) {
+        if (!FreeAlong(pin, directions[i])) continue;
+        for (const Square* r = rays[from][i]; *r; r++) {
+            Piece piece = board[*r];
+            if (piece == EMPTY) continue;
+            if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
+            break;
+        }
+    }
+}
+
+// Captures, capturing promotions and en passant of the pawn on from; the
+// part both pawn generators share.
+inline void PawnCaptureMoves(Square from, uint8_t side, Move* buffer, int& count) {
+    int16_t pin = pinDirection[from];
+    bool promotes = (from >> 4) == SeventhRow(side);
+    for (int i = 0; i < 2; i++) {
+        if (!FreeAlong(pin, pawnCaptureDirections[side][i])) continue;
+        Square to = pawnCaptureTargets[side][from][i];
+        if (!to) continue;
+        if (to == epHistory[gamePly]) {
+            if (EnPassantIsSafe(from, to))
+                Add(buffer, count, from, to, Piece(PAWN | (side ^ 1)), EN_PASSANT | CAPTURE);
+            continue;
+        }
+        Piece piece = board[to];
+        if (!IsEnemy(piece, side)) continue;
+        if (promotes) AddPromotions(buffer, count, from, to, piece, side);
+        else Add(buffer, count, from, to, piece, CAPTURE);
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void FatalAllocationFailure() {
+    printf("ERROR: malloc van ptr mislukt\n");
+    exit(0);
+}
+
+void GeneratePawnMoves(Square square, Move* buffer, int& count) {
+    uint8_t side = sideToMove;
+    int16_t pin = pinDirection[square];
+    if (pin == 0 || pin == 16 || pin == -16) {
+        Square to = pawnPushTargets[side][square][0];
+        if (board[to] == EMPTY) {
+            if ((square >> 4) == SeventhRow(side)) AddPromotions(buffer, count, square, to, 0, side);
+            else Add(buffer, count, square, to, 0, 0);
+            // Square 0 is on the frame, so a missing double step reads as blocked.
+            Square twoSteps = pawnPushTargets[side][square][1];
+            if (board[twoSteps] == EMPTY) Add(buffer, count, square, twoSteps, 0, DOUBLE_STEP);
+        }
+    }
+    PawnCaptureMoves(square, side, buffer, count);
+}
+
+void GeneratePawnCaptures(Square square, Move* buffer, int& count) {
+    uint8_t side = sideToMove;
+    int16_t pin = pinDirection[square];
+    if ((square >> 4) == SeventhRow(side) && (pin == 0 || pin == 16 || pin == -16)) {
+        Square to = pawnPushTargets[side][square][0];
+        if (board[to] == EMPTY) AddPromotions(buffer, count, square, to, 0, side);
+    }
+    PawnCaptureMoves(square, side, buffer, count);
+}
+
+void GenerateKingMoves(Square square, Move* buffer, int& count) {
+    uint8_t side = sideToMove;
+    uint8_t enemy = side ^ 1;
+    int16_t d0 = checkers[0].direction, d1 = checkers[1].direction;
+
+    // 1. Lift the king so that a slider's attack through its square shows.
+    board[square] = EMPTY;
+
+    // 2. Steps, orthogonal directions first.
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = 0; i < 4; i++) {
+            int16_t m = pass == 0 ? orthogonalDirections[i] : diagonalDirections[i];
+            Square to = pass == 0 ? orthogonalRays[square][i][0] : diagonalRays[square][i][0];
+            if (!to) continue;
+            Piece piece = board[to];
+            if (piece == EMPTY) {
+                if (m == d0 || -m == d0 || m == d1 || -m == d1) continue;
+                if (!IsSquareAttacked(to, enemy)) Add(buffer, count, square, to, 0, 0);
+            } else if ((piece & 1) != side) {
+                if (-m == d0 || -m == d1) continue;
+                if (!IsSquareAttacked(to, enemy)) Add(buffer, count, square, to, piece, CAPTURE);
+            }
+        }
+    }
+
+    // 3. Castling; the rights stand for the rook on its corner.
+    if (checkCount == 0) {
+        uint8_t rights = castlingHistory[gamePly];
+        if (side == WHITE) {
+            if ((rights & WS) && board[F1] == EMPTY && board[G1] == EMPTY &&
+                !IsSquareAttacked(F1, enemy) && !IsSquareAttacked(G1, enemy))
+                Add(buffer, count, E1, G1, 0, SHORT_CASTLE);
+            if ((rights & WL) && board[D1] == EMPTY && board[C1] == EMPTY && board[B1] == EMPTY &&
+                !IsSquareAttacked(D1, enemy) && !IsSquareAttacked(C1, enemy))
+                Add(buffer, count, E1, C1, 0, LONG_CASTLE);
+        } else {
+            if ((rights & BS) && board[F8] == EMPTY && board[G8] == EMPTY &&
+                !IsSquareAttacked(F8, enemy) && !IsSquareAttacked(G8, enemy))
+                Add(buffer, count, E8, G8, 0, SHORT_CASTLE);
+            if ((rights & BL) && board[D8] == EMPTY && board[C8] == EMPTY && board[B8] == EMPTY &&
+                !IsSquareAttacked(D8, enemy) && !IsSquareAttacked(C8, enemy))
+                Add(buffer, count, E8, C8, 0, LONG_CASTLE);
+        }
+    }
+
+    // 4. Put the king back.
+    board[kingSquare[side]] = Piece(KING | side);
+}
+
+void GenerateMoves(MoveList& list, uint8_t& count) {
+    Move buffer[maxMoves];
+    int n = 0;
+    uint8_t side = sideToMove;
+
+    // 1. Checks and pins of the position.
+    ScanChecksAndPins();
+    if (checkCount > 2) {
+        printf("Error (times in check): %d\n", checkCount);
+        count = 0;
+        return;
+    }
+
+    // 2. In check: the evasions only.
+    if (checkCount) {
+        GenerateEvasions(buffer, n);
+    } else {
+        // 3. Every piece in list order.
+        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
+            Square from = pieceList[side][i].square;
+            Piece piece = pieceList[side][i].piece;
+            if (piece & PAWN) {
+                GeneratePawnMoves(from, buffer, n);
+            } else if (piece & KNIGHT) {
+                if (pinDirection[from]) continue;
+                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++) {
+                    Piece target = board[*t];
+                    if (target == EMPTY) Add(buffer, n, from, *t, 0, 0);
+                    else if ((target & 1) != side) Add(buffer, n, from, *t, target, CAPTURE);
+                }
+            } else if (piece & KING) {
+                GenerateKingMoves(from, buffer, n);
+            } else {
+                if (piece & (BISHOP | QUEEN))
+                    SlideMoves(diagonalRays, diagonalDirections, from, side, buffer, n);
+                if (piece & (ROOK | QUEEN))
+                    SlideMoves(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+            }
+        }
+    }
+
+    // 4. Hand out the exact-size copy and count.
+    count = uint8_t(n);
+    HandOut(buffer, n, list);
+    generateCalls++;
+    generatedMoves += uint32_t(n);
+}
+
+void GenerateCaptures(MoveList& list, uint8_t& count) {
+    Move buffer[maxMoves];
+    int n = 0;
+    uint8_t side = sideToMove;
+    uint8_t enemy = side ^ 1;
+
+    if (checkCount > 2) {
+        printf("Error (times in check): %d\n", checkCount);
+        count = 0;
+        return;
+    }
+    if (checkCount) {
+        GenerateEvasions(buffer, n);
+    } else {
+        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
+            Square from = pieceList[side][i].square;
+            Piece piece = pieceList[side][i].piece;
+            if (piece & PAWN) {
+                GeneratePawnCaptures(from, buffer, n);
+            } else if (piece & KNIGHT) {
+                if (pinDirection[from]) continue;
+                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++)
+                    if (IsEnemy(board[*t], side)) Add(buffer, n, from, *t, board[*t], CAPTURE);
+            } else if (piece & KING) {
+                board[from] = EMPTY;
+                for (int pass = 0; pass < 2; pass++) {
+                    for (int d = 0; d < 4; d++) {
+                        Square to = pass == 0 ? orthogonalRays[from][d][0] : diagonalRays[from][d][0];
+                        if (to && IsEnemy(board[to], side) && !IsSquareAttacked(to, enemy))
+                            Add(buffer, n, from, to, board[to], CAPTURE);
+                    }
+                }
+                board[from] = Piece(KING | side);
+            } else {
+                if (piece & (BISHOP | QUEEN))
+                    SlideCaptures(diagonalRays, diagonalDirections, from, side, buffer, n);
+                if (piece & (ROOK | QUEEN))
+                    SlideCaptures(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+            }
+        }
+    }
+    count = uint8_t(n);
+    HandOut(buffer, n, list);
+}

@@ -1,0 +1,371 @@
+// The one position of the engine, its per-ply history, the precomputed
+// square tables and the routines that build a position from nothing.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "board/board.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+// ---------------------------------------------------------------------------
+// The position
+// ---------------------------------------------------------------------------
+
+// 12 x 16 mailbox indexed by square: 0x80 on the frame (square 0 included),
+// 0 on an empty board square, else the piece code. The frame lets a ray step
+// off any edge and still read a byte that stops it.
+uint8_t board[boardEntries];
+// Colour to move: 1 White, 0 Black.
+uint8_t sideToMove = WHITE;
+// Square of each colour's king, 0 while the colour has none.
+Square kingSquare[2];
+// Live entries of each colour's piece list (kings included), 0..16.
+uint8_t pieceCount[2];
+// Per colour, the pieces in generation order: slots 0 .. pieceCount - 1.
+PieceEntry pieceList[2][16];
+// Slot of an occupied square's piece in its colour's list; stale elsewhere.
+uint8_t pieceIndex[squareEntries];
+// Sum of pieceValue over each colour's pieces at the times they were placed
+// or captured, in evaluation units (a pawn is 140 by default).
+int32_t material[2];
+// Running piece-square sum per colour (wraps modulo 2^16), plus the capture
+// and castling adjustments made by MakeMove.
+int16_t pieceSquareSum[2];
+// Destination of the last move made, 0 at ply 0; read by the move ordering.
+Square lastTo;
+
+// Half-moves since the position was set up (search plies included), and one
+// past the highest ply whose move and notation entries are valid.
+uint16_t gamePly;
+uint16_t redoLimit;
+// Per ply: the move made at that ply and its seven-character text.
+Move moveHistory[maxPly];
+char notationHistory[maxPly][8];
+// Per ply: the Zobrist key of the position at that ply.
+uint64_t hashHistory[maxPly];
+// Per ply: castling rights (WS | WL | BS | BL).
+uint8_t castlingHistory[maxPly];
+// Per ply: the square a pawn just passed with its double step, or NO_EP.
+uint16_t epHistory[maxPly];
+// Per ply: the ply of the last pawn move or capture (the fifty-move count).
+uint16_t irreversiblePly[maxPly];
+
+// ---------------------------------------------------------------------------
+// Direction constants; their order is the order of generation.
+// ---------------------------------------------------------------------------
+const int16_t knightOffsets[8] = {33, 31, -31, -33, 18, -14, 14, -18};
+const int16_t diagonalDirections[4] = {17, 15, -15, -17};
+const int16_t orthogonalDirections[4] = {16, -16, 1, -1};
+const int16_t pawnCaptureDirections[2][2] = {{-15, -17}, {17, 15}};
+
+// ---------------------------------------------------------------------------
+// Square tables, built by InitMoveTables. Every list is packed from slot 0
+// and ends at the first 0 slot, so walks need no bounds arithmetic; squares
+// off the board keep all-zero entries.
+// ---------------------------------------------------------------------------
+// Knight destinations on the board, in knightOffsets order. A central square
+// fills all 8 slots, so a walk stops after slot 7 or at the first 0.
+Square knightTargets[squareEntries][8];
+// Per diagonal direction, the squares reached stepping from the square.
+Square diagonalRays[squareEntries][4][13];
+// Per orthogonal direction, the same.
+Square orthogonalRays[squareEntries][4][14];
+// [colour][square]: single step (filled even where it leaves the board) and
+// double step (only from the colour's second rank).
+Square pawnPushTargets[2][squareEntries][2];
+// [colour][square]: the two capture squares in pawnCaptureDirections order.
+Square pawnCaptureTargets[2][squareEntries][2];
+
+// Indexed by piece code: a blank for the twelve piece codes, '#' otherwise.
+char pieceChars[256];
+
+namespace {
+
+bool OnBoard(int square) {
+    int file = square & 15;
+    int row = square >> 4;
+    return square >= 0 && square < squareEntries && file >= 1 && file <= 8 && row >= 2 && row <= 9;
+}
+
+// Everything ClearBoard resets except the sums and the history counters of
+// the search, so that the FEN loader can share it without output.
+void ResetPosition() {
+    memset(board, OFF_BOARD, sizeof board);
+    for (int rank = 1; rank <= 8; rank++)
+        for (int file = 1; file <= 8; file++) board[MakeSquare(file, rank)] = EMPTY;
+    sideToMove = WHITE;
+    pieceCount[0] = pieceCount[1] = 0;
+    memset(pieceIndex, 0, sizeof pieceIndex);
+    kingSquare[0] = kingSquare[1] = 0;
+    redoLimit = 0;
+    gamePly = 0;
+    epHistory[0] = NO_EP;
+    castlingHistory[0] = 0;
+    hashHistory[0] = 0;
+    irreversiblePly[0] = 0;
+    material[0] = material[1] = 0;
+    lastTo = 0;
+}
+
+Piece PieceFromFenChar(char c) {
+    Piece colour = isupper(static_cast<unsigned char>(c)) ? WHITE : BLACK;
+    switch (tolower(static_cast<unsigned char>(c))) {
+        case 'p': return PAWN | colour;
+        case 'n': return KNIGHT | colour;
+        case 'b': return BISHOP | colour;
+        case 'r': return ROOK | colour;
+        case 'q': return QUEEN | colour;
+        case 'k': return KING | colour;
+        default: return EMPTY;
+    }
+}
+
+int FailFen() {
+    ResetPosition();
+    pieceSquareSum[0] = pieceSquareSum[1] = 0;
+    return 0;
+}
+
+}  // namespace
+
+void ClearBoard() {
+    ResetPosition();
+    ComputePieceSquareSums();
+    memset(historyTable, 0, sizeof historyTable);
+}
+
+void InitMoveTables() {
+    memset(knightTargets, 0, sizeof knightTargets);
+    memset(diagonalRays, 0, sizeof diagonalRays);
+    memset(orthogonalRays, 0, sizeof orthogonalRays);
+    memset(pawnPushTargets, 0, sizeof pawnPushTargets);
+    memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
+    for (int s = 0; s < squareEntries; s++) {
+        if (!OnBoard(s)) continue;
+        // 1. Knights.
+        int slot = 0;
+        for (int16_t offset : knightOffsets)
+            if (OnBoard(s + offset)) knightTargets[s][slot++] = Square(s + offset);
+        // 2. Sliding rays.
+        for (int i = 0; i < 4; i++) {
+            slot = 0;
+            for (int t = s + diagonalDirections[i]; OnBoard(t); t += diagonalDirections[i])
+                diagonalRays[s][i][slot++] = Square(t);
+            slot = 0;
+            for (int t = s + orthogonalDirections[i]; OnBoard(t); t += orthogonalDirections[i])
+                orthogonalRays[s][i][slot++] = Square(t);
+        }
+        // 3. Pawn pushes: the single step even where it leaves the board.
+        int rank = RankOf(Square(s));
+        pawnPushTargets[WHITE][s][0] = Square(s + 16);
+        pawnPushTargets[WHITE][s][1] = rank == 2 ? Square(s + 32) : 0;
+        pawnPushTargets[BLACK][s][0] = Square(s - 16);
+        pawnPushTargets[BLACK][s][1] = rank == 7 ? Square(s - 32) : 0;
+        // 4. Pawn captures.
+        for (int i = 0; i < 2; i++) {
+            if (rank <= 7) {
+                int t = s + pawnCaptureDirections[WHITE][i];
+                pawnCaptureTargets[WHITE][s][i] = OnBoard(t) ? Square(t) : 0;
+            }
+            if (rank >= 2) {
+                int t = s + pawnCaptureDirections[BLACK][i];
+                pawnCaptureTargets[BLACK][s][i] = OnBoard(t) ? Square(t) : 0;
+            }
+        }
+    }
+}
+
+void InitPieceChars() {
+    memset(pieceChars, '#', sizeof pieceChars);
+    for (Piece code : {64, 32, 16, 8, 4, 2, 65, 33, 17, 9, 5, 3}) pieceChars[code] = ' ';
+}
+
+void PlacePiece(Piece piece, Square square) {
+    uint8_t colour = piece & 1;
+    // A list holds 16 pieces; an edited board could ask for more.
+    if (pieceCount[colour] == 16) {
+        printf("ERROR: no room for piece %d on square %d\n", unsigned(piece), unsigned(square));
+        return;
+    }
+    board[square] = piece;
+    pieceIndex[square] = pieceCount[colour];
+    pieceList[colour][pieceCount[colour]] = {square, piece};
+    pieceCount[colour]++;
+    if (piece & KING) kingSquare[colour] = square;
+    material[colour] += pieceValue[piece & 127];
+    ScaleBaseTables();
+    hashHistory[gamePly] ^= GetHashTable(piece, colour)[square];
+}
+
+void SetupInitialPosition() {
+    static const Piece backRank[8] = {KNIGHT, KNIGHT, BISHOP, BISHOP, ROOK, ROOK, QUEEN, KING};
+    static const int backFile[8] = {2, 7, 3, 6, 1, 8, 4, 5};
+    for (int colour = WHITE; colour >= BLACK; colour--) {
+        int homeRank = colour == WHITE ? 1 : 8;
+        int pawnRank = colour == WHITE ? 2 : 7;
+        for (int i = 0; i < 8; i++)
+            PlacePiece(Piece(backRank[i] | colour), MakeSquare(backFile[i], homeRank));
+        for (int file = 1; file <= 8; file++) PlacePiece(Piece(PAWN | colour), MakeSquare(file, pawnRank));
+    }
+    castlingHistory[gamePly] = WS | WL | BS | BL;
+    hashHistory[gamePly] ^= castlingHashTable[WHITE][0] ^ castlingHashTable[WHITE][1] ^
+                            castlingHashTable[BLACK][0] ^ castlingHashTable[BLACK][1];
+}
+
+int LoadFen(const char* fen) {
+    ResetPosition();
+    const char* p = fen;
+    while (*p == ' ') p++;
+
+    // 1. Piece placement, rank 8 first.
+    int rank = 8, file = 1;
+    for (; *p && *p != ' '; p++) {
+        if (*p == '/') {
+            if (file != 9 || rank == 1) return FailFen();
+            rank--;
+            file = 1;
+        } else if (*p >= '1' && *p <= '8') {
+            file += *p - '0';
+            if (file > 9) return FailFen();
+        } else {
+            Piece piece = PieceFromFenChar(*p);
+            if (piece == EMPTY || file > 8) return FailFen();
+            uint8_t colour = piece & 1;
+            if (pieceCount[colour] == 16) return FailFen();
+            if ((piece & KING) && kingSquare[colour]) return FailFen();
+            if ((piece & PAWN) && (rank == 1 || rank == 8)) return FailFen();
+            PlacePiece(piece, MakeSquare(file, rank));
+            file++;
+        }
+    }
+    if (rank != 1 || file != 9 || !kingSquare[WHITE] || !kingSquare[BLACK]) return FailFen();
+
+    // 2. Side to move.
+    while (*p == ' ') p++;
+    if (*p == 'w') sideToMove = WHITE;
+    else if (*p == 'b') sideToMove = BLACK;
+    else return FailFen();
+    p++;
+
+    // 3. Castling rights; a right whose king or rook is not at home is dropped,
+    // since castling moves the rook without looking for it.
+    while (*p == ' ') p++;
+    uint8_t rights = 0;
+    for (; *p && *p != ' '; p++) {
+        switch (*p) {
+            case 'K': rights |= WS; break;
+            case 'Q': rights |= WL; break;
+            case 'k': rights |= BS; break;
+            case 'q': rights |= BL; break;
+            case '-': break;
+            default: return FailFen();
+        }
+    }
+    if (board[E1] != (KING | WHITE)) rights &= uint8_t(~(WS | WL));
+    if (board[H1] != (ROOK | WHITE)) rights &= uint8_t(~WS);
+    if (board[A1] != (ROOK | WHITE)) rights &= uint8_t(~WL);
+    if (board[E8] != (KING | BLACK)) rights &= uint8_t(~(BS | BL));
+    if (board[H8] != (ROOK | BLACK)) rights &= uint8_t(~BS);
+    if (board[A8] != (ROOK | BLACK)) rights &= uint8_t(~BL);
+
+    // 4. En-passant square, kept only when the pawn that passed it is there,
+    // so that the capture always finds a pawn to remove.
+    while (*p == ' ') p++;
+    uint16_t ep = NO_EP;
+    if (*p >= 'a' && *p <= 'h' && p[1] >= '1' && p[1] <= '8') {
+        Square target = MakeSquare(*p - 'a' + 1, p[1] - '0');
+        int wantedRank = sideToMove == WHITE ? 6 : 3;
+        Square passer = pawnPushTargets[1 - sideToMove][target][0];
+        Square origin = pawnPushTargets[sideToMove][target][0];
+        if (RankOf(target) == wantedRank && board[target] == EMPTY && board[origin] == EMPTY &&
+            board[passer] == (PAWN | (1 - sideToMove)))
+            ep = target;
+        p += 2;
+    } else if (*p == '-') {
+        p++;
+    } else if (*p) {
+        return FailFen();
+    }
+
+    // 5. Half-move clock (the full-move number is not needed). The game
+    // starts at that ply with the last irreversible move at ply 0, so the
+    // fifty-move count is right; the earlier plies hold nothing.
+    while (*p == ' ') p++;
+    int clock = 0;
+    if (*p >= '0' && *p <= '9') {
+        clock = atoi(p);
+        if (clock > 255) return FailFen();
+    }
+    for (int ply = 0; ply <= clock; ply++) {
+        hashHistory[ply] = 0;
+        moveHistory[ply] = Move{0, 0, 0, 0, 0};
+        irreversiblePly[ply] = 0;
+    }
+    gamePly = uint16_t(clock);
+    castlingHistory[gamePly] = rights;
+    epHistory[gamePly] = ep;
+    hashHistory[gamePly] = ComputeKey();
+
+    // 6. The side not to move may not stand in check.
+    if (IsSquareAttacked(kingSquare[1 - sideToMove], sideToMove)) return FailFen();
+    pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
+    pieceSquareSum[BLACK] = ScratchPieceSquareSum(BLACK);
+    return 1;
+}
+
+int16_t ScratchPieceSquareSum(uint8_t colour) {
+    int16_t sum = 0;
+    for (int i = 0; i < pieceCount[colour]; i++) {
+        const PieceEntry& entry = pieceList[colour][i];
+        sum = int16_t(sum + GetEvalTable(entry.piece, colour)[entry.square]);
+    }
+    return sum;
+}
+
+const char* PositionFault(int withSums) {
+    // 1. The frame and the lists agree with the board.
+    if (board[0] != OFF_BOARD) return "square 0 is not off the board";
+    int onBoard[2] = {0, 0};
+    for (int row = 2; row <= 9; row++) {
+        for (int column = 1; column <= 8; column++) {
+            Piece piece = board[16 * row + column];
+            if (piece & OFF_BOARD) return "a board square holds the frame value";
+            if (piece) onBoard[piece & 1]++;
+        }
+    }
+    for (int colour = 0; colour < 2; colour++) {
+        if (pieceCount[colour] > 16) return "piece count above 16";
+        if (onBoard[colour] != pieceCount[colour]) return "board and piece count differ";
+        int kings = 0;
+        Square king = 0;
+        for (int i = 0; i < pieceCount[colour]; i++) {
+            const PieceEntry& entry = pieceList[colour][i];
+            if (!OnBoard(entry.square) || board[entry.square] != entry.piece)
+                return "list entry does not match the board";
+            if ((entry.piece & 1) != colour) return "piece in the wrong colour's list";
+            if (pieceIndex[entry.square] != i) return "pieceIndex does not point back";
+            if (entry.piece & KING) {
+                kings++;
+                king = entry.square;
+            }
+        }
+        // An edited board may lack a king or hold two; only a lone king is checked.
+        if (kings == 1 && kingSquare[colour] != king) return "kingSquare is wrong";
+    }
+    // 2. The incremental key.
+    if (hashHistory[gamePly] != ComputeKey()) return "key differs from ComputeKey";
+    // 3. The running sums, when no value change or adjustment has entered them.
+    if (withSums) {
+        for (int colour = 0; colour < 2; colour++) {
+            int32_t sum = 0;
+            for (int i = 0; i < pieceCount[colour]; i++) sum += pieceValue[pieceList[colour][i].piece];
+            if (sum != material[colour]) return "material differs from the piece values";
+            if (pieceSquareSum[colour] != ScratchPieceSquareSum(uint8_t(colour)))
+                return "pieceSquareSum differs from the tables";
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,348 @@
+// Piece values and piece-square tables: the value settings turned into the
+// piece-value table, the stored base tables of both phases with their
+// scaling to the current pawn value, the working tables read by making moves
+// and the search, the per-colour sums, and the material analysis that adjusts
+// values and raises the draw flags before each engine search.
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "eval/eval.h"
+
+// Value of each piece code in evaluation units; both colour codes of a kind
+// hold the same value, every other entry is 0.
+uint16_t pieceValue[128];
+
+// The stored base tables, indexed [kind][square] with the same entries for
+// both colours (not mirrored for Black); only the 64 board squares are
+// non-zero. The two sets differ only in the pawn table. The mailbox rows are
+// listed from rank 1 up: the frame rows first, then per rank the frame column
+// 0, files a..h and the frame columns 9..15.
+const int16_t initialMiddlegameBase[pieceKinds][squareEntries] = {
+    // pawn
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   0,   0,   0,  16,  12,  -5,  -5,  -5,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   0,   1,   5,   8,   8,   5,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,   0,   1,   6,  16,  12,   6,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,   0,   0,   0,  16,  12,  -5,  -5,  -5,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  16,  16,  16,   6,   6,  16,  16,  16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // knight
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0, -10,  -3,   1,   3,   3,   1,  -3, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  -8,   1,   5,   5,   5,   5,   1,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  -8,   2,  16,  16,  16,   5,   2,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  -8,   4,  16,  16,  16,   6,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  -8,   4,  16,  16,  16,   7,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0, -10,   0,   3,   4,   4,   3,   0, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0, -16, -10,  -8,  -8,  -8,  -8, -10, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0, -16, -16, -16, -16, -16, -16, -16, -16,  // rank 8
+    },
+    // bishop
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,  12,   8,   9,   9,   8,  12,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  10,  10,  11,  11,  11,  11,  10,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  11,  12,  13,  14,  14,  13,  12,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  12,  13,  15,  17,  17,  15,  14,  12,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  13,  14,  16,  16,  16,  16,  14,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  11,  14,  12,  12,  12,  12,  14,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  13,  10,  10,  10,  10,  10,  10,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0, -16,   0,   0, -16,   0,   0,   0,  // rank 8
+    },
+    // rook
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,   7,   8,   9,  10,  10,   9,   8,   7,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // queen
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   8,   9,   9,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  16,  16,  16,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  16,  16,  16,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // king
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   0,  10,  20,  40,  40,  20,  10,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,  10,  20,  40,  40,  20,  10,   0,  // rank 8
+    },
+};
+
+const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
+    // pawn
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   2,   3,   4,   6,   6,   4,   3,   2,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   0,   1,   5,   8,   8,   5,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,   0,   1,   6,  16,  12,   6,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,   0,   0,   0,  16,  12,  -5,  -5,  -5,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  16,  16,  16,   6,   6,  16,  16,  16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // knight
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0, -10,  -3,   1,   3,   3,   1,  -3, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  -8,   1,   5,   5,   5,   5,   1,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  -8,   2,  16,  16,  16,   5,   2,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  -8,   4,  16,  16,  16,   6,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  -8,   4,  16,  16,  16,   7,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0, -10,   0,   3,   4,   4,   3,   0, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0, -16, -10,  -8,  -8,  -8,  -8, -10, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0, -16, -16, -16, -16, -16, -16, -16, -16,  // rank 8
+    },
+    // bishop
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,  12,   8,   9,   9,   8,  12,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  10,  10,  11,  11,  11,  11,  10,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  11,  12,  13,  14,  14,  13,  12,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  12,  13,  15,  17,  17,  15,  14,  12,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  13,  14,  16,  16,  16,  16,  14,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  11,  14,  12,  12,  12,  12,  14,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  13,  10,  10,  10,  10,  10,  10,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0, -16,   0,   0, -16,   0,   0,   0,  // rank 8
+    },
+    // rook
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,   7,   8,   9,  10,  10,   9,   8,   7,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // queen
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,   8,   9,   9,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  16,  16,  16,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  16,  16,  16,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 8
+    },
+    // king
+    {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
+          0,   0,  10,  20,  40,  40,  20,  10,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
+          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
+          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 3
+          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 4
+          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 5
+          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 6
+          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
+          0,   0,  10,  20,  40,  40,  20,  10,   0,  // rank 8
+    },
+};
+
+// The active copies of the base sets in the units of the current pawn value
+// (stored value / scale divisor).
+int16_t middlegameBase[pieceKinds][squareEntries];
+int16_t endgameBase[pieceKinds][squareEntries];
+
+// Working tables [kind][colour][square], rebuilt before every search.
+int16_t pieceSquareTable[pieceKinds][2][squareEntries];
+
+// Taken off the captured side's pieceSquareSum on a capture: 30 until the
+// first material analysis, 80 from then on.
+int32_t captureBonus = 30;
+// 1 once the engine has switched to the endgame values and tables; never cleared.
+int32_t endgameFlag = 0;
+// Material-analysis flags (booleans); none is reset by a new game.
+int32_t bishopBonus = 1;        // bishops worth half a pawn more
+int32_t bishopDoubleBonus = 0;  // with bishopBonus: a whole pawn more
+int32_t rookBonus = 0;          // rooks worth half a pawn more
+int32_t pawnsDoubled = 0;       // the pawn value settings were doubled (once per process)
+int32_t insufficientMaterial = 0;
+int32_t drawishMaterial = 0;
+
+namespace {
+
+// Lookups of a piece code without a kind bit get this table of zeros.
+const int16_t noTable[squareEntries] = {};
+
+// At process start the active sets hold the stored values.
+struct ActiveSetsAtStart {
+    ActiveSetsAtStart() {
+        memcpy(middlegameBase, initialMiddlegameBase, sizeof middlegameBase);
+        memcpy(endgameBase, initialEndgameBase, sizeof endgameBase);
+    }
+} activeSetsAtStart;
+
+int KindOf(Piece piece) {
+    if (piece & PAWN) return 0;
+    if (piece & KNIGHT) return 1;
+    if (piece & BISHOP) return 2;
+    if (piece & ROOK) return 3;
+    if (piece & QUEEN) return 4;
+    if (piece & KING) return 5;
+    return -1;
+}
+
+void SetKindValue(Piece kind, int32_t value) {
+    pieceValue[kind] = uint16_t(value);
+    pieceValue[kind | WHITE] = uint16_t(value);
+}
+
+}  // namespace
+
+const int16_t* GetEvalTable(Piece piece, uint8_t colour) {
+    int kind = KindOf(piece);
+    if (kind < 0) {
+        printf("ERROR: wrong piece %d in GetEvalTable\n", unsigned(piece));
+        return noTable;
+    }
+    return pieceSquareTable[kind][colour];
+}
+
+void SetPieceValues() {
+    int32_t half = pawn_value / 2;
+    memset(pieceValue, 0, sizeof pieceValue);
+    SetKindValue(PAWN, endgameFlag ? pawn_value_endgame : pawn_value);
+    SetKindValue(KNIGHT, endgameFlag ? knight_value_endgame : knight_value);
+    int32_t bishop = bishop_value;
+    if (bishopBonus) bishop += bishopDoubleBonus ? 2 * half : half;
+    SetKindValue(BISHOP, bishop);
+    SetKindValue(ROOK, rook_value_endgame + (rookBonus ? half : 0));
+    SetKindValue(QUEEN, endgameFlag ? queen_value_endgame : queen_value);
+    SetKindValue(KING, endgameFlag ? king_value_endgame : king_value);
+}
+
+void ScaleBaseTables() {
+    // Always from the stored values: dividing the active set again at every
+    // request would wipe it out after a few requests. A pawn value outside
+    // 1..1000 has no divisor and leaves the stored values as they are.
+    int pawn = pieceValue[PAWN | WHITE];
+    int divisor = (pawn == 0 || pawn > 1000) ? 1 : 1000 / pawn;
+    const int16_t (*stored)[squareEntries] = endgameFlag ? initialEndgameBase : initialMiddlegameBase;
+    int16_t (*active)[squareEntries] = endgameFlag ? endgameBase : middlegameBase;
+    for (int kind = 0; kind < pieceKinds; kind++)
+        for (int s = 0; s < squareEntries; s++) active[kind][s] = int16_t(stored[kind][s] / divisor);
+}
+
+void AnalyseMaterial() {
+    // 1. Count the pieces by code (kings left out).
+    int count[128] = {};
+    for (int rank = 1; rank <= 8; rank++)
+        for (int file = 1; file <= 8; file++) {
+            Piece piece = board[MakeSquare(file, rank)];
+            if (piece && !(piece & KING)) count[piece & 127]++;
+        }
+    uint8_t own = engineSide, opponent = engineSide ^ 1;
+    auto both = [&](Piece kind) { return count[kind] + count[kind | WHITE]; };
+    int pawns = both(PAWN), knights = both(KNIGHT), bishops = both(BISHOP), rooks = both(ROOK),
+        queens = both(QUEEN);
+    int n = pawns + knights + bishops + rooks + queens;
+    auto ownCount = [&](Piece kind) { return count[kind | own]; };
+    auto opponentCount = [&](Piece kind) { return count[kind | opponent]; };
+
+    // 2. A lone pawn is worth twice as much, once per process.
+    if (!pawnsDoubled && pawns == 1) {
+        pawn_value *= 2;
+        pawn_value_endgame *= 2;
+        pawnsDoubled = 1;
+    }
+
+    // 3. Bonus flags from the engine's point of view.
+    if (opponentCount(QUEEN) > ownCount(QUEEN)) {
+        if (ownCount(ROOK) == 2) rookBonus = 1;
+        if (ownCount(BISHOP) == 2) bishopDoubleBonus = 1;
+    }
+    if (opponentCount(BISHOP) > ownCount(BISHOP) && ownCount(ROOK) == 2) rookBonus = 1;
+    if (opponentCount(ROOK) > ownCount(ROOK) && ownCount(BISHOP) == 2) bishopBonus = 1;
+    if (opponentCount(KNIGHT) > ownCount(KNIGHT) && ownCount(BISHOP) == 2) bishopBonus = 1;
+
+    // 4. A bonus goes when the pair it rewards is broken.
+    if (bishopBonus && ownCount(BISHOP) < 2) {
+        bishopBonus = 0;
+        bishopDoubleBonus = 0;
+    }
+    if (rookBonus && ownCount(ROOK) < 2) rookBonus = 0;
+
+    // 5. Captures weigh more from now on.
+    captureBonus = 80;
+
+    // 6. Draw flags.
+    bool drawishTest = n == 2;
+    if (use_insuf_draw && endgameFlag) {
+        if (n == 0) insufficientMaterial = 1;
+        if (n == 1 && (bishops == 1 || knights == 1)) insufficientMaterial = 1;
+    }
+    if (drawishTest) {
+        if (rooks == 2 || count[ROOK | WHITE] + count[BISHOP | BLACK] == 2 || knights == 2 ||
+            count[KNIGHT | WHITE] == 2 || count[KNIGHT | BLACK] == 2)
+            drawishMaterial = 1;
+    }
+
+    // 7.-8. Values and tables for the material now on the board.
+    SetPieceValues();
+    ScaleBaseTables();
+}
+
+void PreparePieceSquareTables() {
+    memset(pieceSquareTable, 0, sizeof pieceSquareTable);
+    const int16_t (*active)[squareEntries] = endgameFlag ? endgameBase : middlegameBase;
+    for (int rank = 1; rank <= 8; rank++) {
+        for (int file = 1; file <= 8; file++) {
+            Square s = MakeSquare(file, rank);
+            for (int kind = 1; kind < pieceKinds; kind++)
+                pieceSquareTable[kind][WHITE][s] = pieceSquareTable[kind][BLACK][s] = active[kind][s];
+            // Middlegame: pawns kept back score; endgame: advanced pawns score.
+            int backward = 54 - 6 * rank, forward = 6 * rank;
+            pieceSquareTable[0][WHITE][s] = int16_t(active[0][s] + (endgameFlag ? forward : backward));
+            pieceSquareTable[0][BLACK][s] = int16_t(active[0][s] + (endgameFlag ? backward : forward));
+        }
+    }
+    ComputePieceSquareSums();
+}
+
+void ComputePieceSquareSums() {
+    pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
+    printf("\n");
+    pieceSquareSum[BLACK] = ScratchPieceSquareSum(BLACK);
+}

@@ -1,0 +1,310 @@
+// The search driver: iterative deepening over the root moves with an
+// aspiration window for the first move and zero windows for the others, the
+// refutation lines of the root moves, and the stop rules (clock, depth
+// limit, shortest mate, lost position, and in analysis a waiting input line).
+#include <poll.h>
+#include <sys/time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The deepest iteration any search runs, and the root ply from which mate
+// distances are counted in very long games.
+constexpr int depthCeiling = 80;
+constexpr uint16_t startPlyCeiling = 455;
+
+// Wall clock in whole milliseconds, the unit of the time budget.
+int64_t ReadClockMilliseconds() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
+}
+
+void ZeroCounters() {
+    nodeCount = 0;
+    intNodeCount = 0;
+    leafNodeCount = 0;
+    quiesNodeCount = 0;
+    tableNodeCount = 0;
+    ttReads = 0;
+    ttHits = 0;
+    ttWrites = 0;
+    ttCollisions = 0;
+    illegalTtMoves = 0;
+}
+
+// Moves root move `index` (and its line) to the front; the moves before it
+// shift one place back, so the rest keeps its order.
+void MoveToFront(Move* list, int index) {
+    const Move move = list[index];
+    PathMove* line = refTable[index];
+    for (int j = index; j > 0; j--) {
+        list[j] = list[j - 1];
+        refTable[j] = refTable[j - 1];
+    }
+    list[0] = move;
+    refTable[0] = line;
+}
+
+// The sift of the root sort: the worst move rises to the top of the heap.
+void SiftWorstUp(Move* list, int node, int last) {
+    const Move kept = list[node];
+    for (;;) {
+        int child = 2 * node + 1;
+        if (child > last) break;
+        if (child < last && CompareMoves(list[child + 1], list[child]) == 1) child++;
+        if (CompareMoves(list[child], kept) != 1) break;
+        list[node] = list[child];
+        node = child;
+    }
+    list[node] = kept;
+}
+
+}  // namespace
+
+int InputPending() {
+    pollfd input{};
+    input.fd = 0;
+    input.events = POLLIN;
+    if (poll(&input, 1, 0) <= 0) return 0;
+    // The end of input counts too: the command loop has to see it.
+    return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void SortMoves(Move* list, int count) {
+    for (int node = count / 2 - 1; node >= 1; node--) SiftWorstUp(list, node, count - 1);
+    for (int last = count - 1; last >= 1; last--) {
+        SiftWorstUp(list, 0, last);
+        const Move worst = list[0];
+        list[0] = list[last];
+        list[last] = worst;
+    }
+}
+
+void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
+    // 1. Clocks, counters and the one-shot stop request.
+    const int64_t startMs = ReadClockMilliseconds();
+    generatedMoves = 0;
+    generateCalls = 0;
+    mateFoundInAnalysis = 0;
+    stopSearch = moveNowRequest ? 1 : 0;
+    moveNowRequest = 0;
+    startTime = ReadClockSeconds();
+    engineSide = sideToMove;
+    for (PathMove*& slot : refTable) slot = nullptr;
+    ZeroCounters();
+    pollInput = analyzeMode ? 1 : 0;
+    lastInputPoll = 0;
+    *bestMove = Move{};
+
+    // 2. Depth limit 0: only the quiescence score, no move.
+    if (maxDepth == 0) {
+        PreparePieceSquareTables();
+        Quiesce(-infinityScore, infinityScore, &refTable[0], -2, 0, 0, 0);
+        FreePath(refTable[0]);
+        refTable[0] = nullptr;
+        return;
+    }
+
+    // 3. Depth limit and the root ply.
+    const int depthLimit = maxDepth < depthCeiling ? maxDepth : depthCeiling;
+    startPly = gamePly;
+    if (gamePly > startPlyCeiling) {
+        printf("Warning: startPly too big!\n");
+        startPly = startPlyCeiling;
+    }
+
+    // 4. The table before the search.
+    if (transpo) {
+        if (!timeStamp) ClearStaleEntries();
+        PrintRemainingPositions();
+    }
+
+    // 5. Fresh history counters and working piece-square tables.
+    memset(historyTable, 0, sizeof historyTable);
+    PreparePieceSquareTables();
+
+    // 6. Root moves; none is mate or stalemate, announced here. The mated
+    //    side is the engine's, so the GUI hears it concede.
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    if (count == 0) {
+        if (IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1)) {
+            printf("[Tinhawk] Mate\n");
+            printf("opponent mates\n");
+        } else {
+            printf("[Tinhawk] Stalemate\n");
+            printf("game is a draw\n");
+        }
+        engineSide = BLACK;
+        moveNowRequest = 1;
+        forceMode = 1;
+        return;
+    }
+
+    // 7. Order the root list once; later only improving moves move.
+    SortMoves(list, count);
+
+    // 8. The table's move for the root goes to the front.
+    if (transpo) {
+        TtHit hit{};
+        if (TtProbe(hit)) {
+            if (!TtMoveFits(hit.move)) {
+                char text[8];
+                SetCaptureMark();
+                FormatMove(hit.move, text);
+                printf("ERROR: Illegal move: %s\n", text);
+                illegalTtMoves = 1;
+            } else if (ttMove) {
+                for (int j = 0; j < count; j++) {
+                    if (SameMove(list[j], hit.move)) {
+                        MoveToFront(list, j);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // 9. One line per root move, starting with the move itself.
+    for (int j = 0; j < count; j++) {
+        PathMove* node = NewPathMove();
+        node->move = list[j];
+        SetCaptureMark();
+        FormatMove(list[j], node->text);
+        refTable[j] = node;
+    }
+
+    // 10. Iterations.
+    const int16_t pawn = int16_t(pieceValue[PAWN | WHITE]);
+    int16_t best = *score;
+    int n = 1;
+    for (; n <= depthLimit; n++) {
+        // 10.1 The root is an interior node once per iteration.
+        nodeCount++;
+        intNodeCount++;
+
+        // 10.2 The clock (never in analysis), or in analysis a waiting line.
+        if (analyzeMode) {
+            if (n > 1 && InputPending()) {
+                stopSearch = 1;
+                break;
+            }
+        } else if (ReadClockMilliseconds() - startMs >= timeBudget) {
+            stopSearch = 1;
+            break;
+        }
+
+        // 10.3 Root loop.
+        const int8_t childDepth = int8_t(n - 1);
+        for (int j = 0; j < count; j++) {
+            MakeMove(list[j]);
+            if (j == 0) {
+                // Aspiration window of one pawn around the last score.
+                int16_t alpha = -infinityScore, beta = infinityScore;
+                if (n > 1) {
+                    alpha = int16_t(best - pawn);
+                    beta = int16_t(best + pawn);
+                }
+                const int16_t r = int16_t(-Search(childDepth, int16_t(-beta), int16_t(-alpha), &refTable[0]->next));
+                if (stopSearch) {
+                    if (n == 1) best = 0;
+                    ThinkingLine(n, best);
+                } else if (r >= beta) {
+                    ThinkingLine(n, r);
+                    best = int16_t(-Search(childDepth, -infinityScore, int16_t(-r), &refTable[0]->next));
+                    // An abandoned re-search leaves only the bound.
+                    if (stopSearch) best = r;
+                } else if (r <= alpha) {
+                    ThinkingLine(n, r);
+                    best = int16_t(-Search(childDepth, int16_t(-r), infinityScore, &refTable[0]->next));
+                    if (stopSearch) best = r;
+                } else {
+                    best = r;
+                    ThinkingLine(n, best);
+                }
+                UnmakeMove();
+            } else {
+                const int16_t r = int16_t(
+                    -Search(childDepth, int16_t(-best - 1), int16_t(-best), &refTable[j]->next));
+                const bool better = r > best && !stopSearch;
+                if (better) {
+                    best = int16_t(-Search(childDepth, -infinityScore, int16_t(-r), &refTable[j]->next));
+                    // Abandoned in the re-search, the move has still proved
+                    // better than the old first move by r.
+                    if (stopSearch) best = r;
+                }
+                UnmakeMove();
+                if (better) MoveToFront(list, j);
+            }
+            if (stopSearch) break;
+
+            // The shortest mate an iteration can find ends the search,
+            // except in analysis, which only marks its thinking line.
+            if (best == mateScore - n) {
+                if (analyzeMode) {
+                    mateFoundInAnalysis = 1;
+                } else {
+                    printf("--> Shortest mate found, stop searching\n");
+                    stopSearch = 1;
+                    break;
+                }
+            }
+        }
+
+        // 10.4 Time of the finished root loop, for the rate.
+        lastIterationTime = ReadClockSeconds() - startTime;
+
+        // 10.5 History bonus of the best root move.
+        if (!(list[0].flags & CAPTURE)) {
+            uint16_t& counter = historyTable[sideToMove][list[0].from][list[0].to];
+            counter = uint16_t(counter + uint16_t(1u << (n & 31)));
+        }
+
+        // 10.6 A lost position ends the search, except in analysis.
+        if (!analyzeMode && best <= -mateThreshold) {
+            printf("--> Best value loses, stop searching\n");
+            break;
+        }
+
+        // 10.7 Stopped, or on to the next depth.
+        if (stopSearch) break;
+    }
+
+    // 11. The result; release the root list and every line.
+    *bestMove = list[0];
+    *score = best;
+    free(list);
+    moveListCount--;
+    for (PathMove*& slot : refTable) {
+        FreePath(slot);
+        slot = nullptr;
+    }
+
+    // 12. Report only the nodes actually searched.
+    const uint32_t subtreeNodes = nodeCount;
+    nodeCount -= tableNodeCount;
+
+    // 13. Node statistics.
+    PrintNodeStatistics();
+
+    // 14. Store the root, then the table statistics.
+    if (transpo) {
+        const int storedDepth = n - 1 > 31 ? 31 : n - 1;
+        TtStore(storedDepth, 1, *bestMove, best, subtreeNodes);
+        PrintTableStatistics();
+        if (illegalTtMoves != 0) printf("ERROR: Error (illegal moves): %d\n", int(illegalTtMoves));
+    }
+
+    // 15. Move-generation statistics.
+    PrintMoveStatistics();
+    pollInput = 0;
+}

@@ -1,0 +1,46 @@
+// Move lines: singly linked PathMove nodes that carry a node's chosen move
+// and the line below it up through the search, counted so that leaks show.
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search.h"
+
+// PathMove nodes alive; back to its earlier value after every search.
+uint16_t pathMoveCount = 0;
+
+PathMove* NewPathMove() {
+    PathMove* node = static_cast<PathMove*>(malloc(sizeof(PathMove)));
+    if (node == nullptr) FatalAllocationFailure();
+    node->next = nullptr;
+    pathMoveCount++;
+    return node;
+}
+
+// Iterative, so that a long line of quiescence captures cannot exhaust the
+// stack; the count falls once per node as with a node-by-node release.
+void FreePath(PathMove* line) {
+    while (line != nullptr) {
+        PathMove* next = line->next;
+        free(line);
+        pathMoveCount--;
+        line = next;
+    }
+}
+
+// The mark pushes out the text's last character (the trailing blank, or a
+// promotion letter); line texts are only printed, never parsed back, so the
+// loss is cosmetic. Both routines leave a text that is already in the wanted
+// state alone.
+void MarkQuiescence(PathMove* node) {
+    if (node == nullptr || node->text[0] == '.') return;
+    memmove(node->text + 1, node->text, 6);
+    node->text[0] = '.';
+    node->text[7] = '\0';
+}
+
+void UnmarkQuiescence(PathMove* node) {
+    if (node == nullptr || node->text[0] != '.') return;
+    memmove(node->text, node->text + 1, 6);
+    node->text[6] = ' ';
+    node->text[7] = '\0';
+}

@@ -1,0 +1,185 @@
+// Quiescence search and the engine's single move-ordering rule.
+//
+// Quiesce settles the captures (or, in check, all evasions) left at the
+// leaves of the alpha-beta search and returns the line that explains its
+// score. CompareMoves orders every move list of the engine: the root list,
+// the interior nodes' heaps and the quiescence heaps.
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace {
+
+// The score Evaluate would give without its legal-move test: used where the
+// ply guard stops the search in check, where Evaluate answers only with its
+// in-check marker.
+int16_t MaterialScore() {
+    const int own = sideToMove, other = sideToMove ^ 1;
+    return int16_t((material[own] + pieceSquareSum[own]) - (material[other] + pieceSquareSum[other]));
+}
+
+void CountLeaf() {
+    leafNodeCount++;
+    nodeCount++;
+}
+
+void ClearPath(PathMove** path) {
+    FreePath(*path);
+    *path = nullptr;
+}
+
+}  // namespace
+
+int CompareMoves(const Move& first, const Move& second) {
+    // 1. Recaptures on the square of the last move come first; two
+    //    recaptures are told apart by the moving piece onwards.
+    const bool firstRecaptures = first.to == lastTo;
+    const bool secondRecaptures = second.to == lastTo;
+    const Piece firstPiece = board[first.from];
+    const Piece secondPiece = board[second.from];
+    if (!(firstRecaptures && secondRecaptures)) {
+        if (firstRecaptures) return -1;
+        if (secondRecaptures) return 1;
+
+        // 2. Promotion: the stronger new piece first.
+        if (first.promotion != second.promotion) return first.promotion > second.promotion ? -1 : 1;
+
+        // 3. Capture: the more valuable victim first, captures before quiet moves.
+        if (first.captured != second.captured) return first.captured > second.captured ? -1 : 1;
+
+        // 4. Exchange: with equal victims, the cheaper attacker first.
+        const int firstGain = int(pieceValue[first.captured]) - int(pieceValue[firstPiece & 0x7F]);
+        const int secondGain = int(pieceValue[second.captured]) - int(pieceValue[secondPiece & 0x7F]);
+        if (firstGain != secondGain) return firstGain > secondGain ? -1 : 1;
+    }
+
+    // 5. Moving piece: pawns before pieces, the king last.
+    if (firstPiece != secondPiece) return firstPiece < secondPiece ? -1 : 1;
+
+    // 6. History of quiet successes.
+    const uint16_t firstHistory = historyTable[sideToMove][first.from][first.to];
+    const uint16_t secondHistory = historyTable[sideToMove][second.from][second.to];
+    if (firstHistory != secondHistory) return firstHistory > secondHistory ? -1 : 1;
+
+    // 7. Positional gain on the mover's own table. A square without a piece
+    //    kind has no table: GetEvalTable reports it and the rule stays silent.
+    const int16_t* firstTable = GetEvalTable(firstPiece, sideToMove);
+    const int16_t* secondTable = GetEvalTable(secondPiece, sideToMove);
+    if (!(firstPiece & KIND_BITS) || !(secondPiece & KIND_BITS)) return 0;
+    const int firstStep = firstTable[first.to] - firstTable[first.from];
+    const int secondStep = secondTable[second.to] - secondTable[second.from];
+    if (firstStep != secondStep) return firstStep > secondStep ? -1 : 1;
+
+    // 8. No difference.
+    return 0;
+}
+
+void SiftMoveDown(Move* list, int node, int last) {
+    const Move kept = list[node];
+    for (;;) {
+        int child = 2 * node + 1;
+        if (child > last) break;
+        if (child < last && CompareMoves(list[child + 1], list[child]) == -1) child++;
+        if (CompareMoves(list[child], kept) != -1) break;
+        list[node] = list[child];
+        node = child;
+    }
+    list[node] = kept;
+}
+
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
+                uint8_t ttFlag, uint32_t ttNodes) {
+    // 1. Stand pat (mate, stalemate and the in-check marker come from here too).
+    const int16_t standPat = Evaluate(ttDepth, ttValue, ttFlag, ttNodes);
+    int16_t best = standPat;
+
+    // 2. Cut-off by the stand-pat score.
+    if (standPat >= beta) {
+        CountLeaf();
+        ClearPath(path);
+        return standPat;
+    }
+    if (standPat > alpha) alpha = standPat;
+
+    // 3. Ply guard: near the end of the per-ply histories no move is made.
+    if (gamePly >= quiescePlyLimit) {
+        CountLeaf();
+        ClearPath(path);
+        return standPat == -infinityScore ? MaterialScore() : standPat;
+    }
+
+    // 4. Generation: captures and promotions, or every evasion in check.
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateCaptures(list, count);
+    if (count == 0) {
+        CountLeaf();
+        ClearPath(path);
+        return standPat;
+    }
+    intNodeCount++;
+    quiesNodeCount++;
+    nodeCount++;
+
+    // 5. Path move first: the line of the previous iteration is tried before
+    //    anything is ordered, and never searched twice.
+    Move skip{};
+    bool haveSkip = false;
+    if (ref && *path) {
+        PathMove* node = *path;
+        MakeMove(node->move);
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, -2, 0, 0, 0));
+        UnmakeMove();
+        skip = node->move;
+        haveSkip = true;
+        if (score > standPat) {
+            best = score;
+            if (score >= beta) {
+                free(list);
+                moveListCount--;
+                return score;
+            }
+            if (score > alpha) alpha = score;
+        } else {
+            ClearPath(path);
+        }
+    } else {
+        ClearPath(path);
+    }
+
+    // 6. Move loop over a lazy heap: only the moves searched before a
+    //    cut-off are ever ordered.
+    const int last = count - 1;
+    for (int node = count / 2 - 1; node >= 1; node--) SiftMoveDown(list, node, last);
+    for (int top = last; top >= 0; top--) {
+        if (top > 0) SiftMoveDown(list, 0, top);
+        const Move move = list[0];
+        if (top > 0) list[0] = list[top];
+        if (haveSkip && SameMove(move, skip)) continue;
+
+        PathMove* child = nullptr;
+        MakeMove(move);
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, -2, 0, 0, 0));
+        UnmakeMove();
+        if (score > best) {
+            best = score;
+            FreePath(*path);
+            PathMove* line = NewPathMove();
+            SetCaptureMark();
+            FormatMove(move, line->text);
+            line->move = move;
+            line->next = child;
+            *path = line;
+            if (best >= beta) break;
+            if (best > alpha) alpha = best;
+        } else {
+            FreePath(child);
+        }
+    }
+
+    // 7. Release the list.
+    free(list);
+    moveListCount--;
+    return best;
+}

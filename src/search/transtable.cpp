@@ -1,0 +1,364 @@
+// The transposition table: one block of 20-byte entries, used as one level
+// (2^nrTtBits slots) or as two (a second slot exactly 2^nrTtBits entries after
+// each first slot), with the switches that govern its use, its size rules,
+// the packing of an entry and the replacement policies.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+// Switches, 1 on and 0 off; InitTransTable sets every one of them to its
+// default at each game initialisation and nothing else changes them.
+uint8_t transpo = 1;        // probe and store at all
+uint8_t ref = 1;            // search the refutation line's move first
+uint8_t twoLevelTable = 1;  // a second slot beside every first slot
+uint8_t ttValue = 1;        // stored values may cut off or narrow the window
+uint8_t ttMove = 1;         // the stored move is searched early
+uint8_t timeStamp = 1;      // stale entries are replaced when storing (else cleared before a search)
+uint8_t useFlag = 1;        // one level: an exact result replaces a bound
+
+// Index bits of the first level: b - 1, b the size exponent of the block.
+uint8_t nrTtBits = 0;
+// Requested size exponent b; 0 selects the default of 19.
+int32_t hashSizeBits = 0;
+// The GUI's "memory" command may still change the size (until a command-line
+// switch or a use_hashsize setting has chosen one).
+int32_t memoryCommandAllowed = 1;
+// Replacement policy: 0 New, 1 Old, 2 Deep, 3 Big1, 4 BigAll.
+int32_t keepMethod = 0;
+// Entries written more than this many plies of root ply ago are stale.
+int32_t ageLimit = 720;
+
+// The block of 2^b entries, allocated anew by every InitTransTable.
+TtEntry* transTable = nullptr;
+
+// Per-search counters, zeroed by the driver: slots examined by probes, hits,
+// store attempts, and stores that met another live position.
+uint32_t ttReads = 0;
+uint32_t ttHits = 0;
+uint32_t ttWrites = 0;
+uint32_t ttCollisions = 0;
+
+namespace {
+
+constexpr int defaultSizeBits = 19;
+constexpr int minimumTtBits = 7;
+constexpr int scoreOffset = 16000;
+constexpr uint32_t scoreMask = 0x7FFF;
+
+const char* const keepMethodNames[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
+
+// Move coding of word 2. Squares are stored file-major in six bits (a1 0,
+// a2 1, ..., h8 63) so that a whole move, its promotion piece, its kind and
+// the score fit one word; anything off the board packs as 0.
+uint8_t compactSquare[squareEntries];
+Square boardSquare[64];
+// Promotion piece bits (colour bit ignored) <-> index 0..3.
+uint8_t promotionIndex[256];
+uint8_t promotionPiece[4];
+// Flag byte <-> move kind 0..7; the kinds are the only flag bytes legal
+// moves carry.
+uint8_t moveKindIndex[256];
+const uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
+                                  EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
+                                  CAPTURE | PROMOTION};
+
+const char* OnOff(uint8_t flag) { return flag ? "true" : "false"; }
+
+uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
+
+// Slots the statistics and the stale-entry clearing look at.
+unsigned long SlotsInUse() {
+    return twoLevelTable ? (1ul << (nrTtBits + 1)) : (1ul << nrTtBits);
+}
+
+bool HoldsPosition(const TtEntry& entry, uint32_t k0, uint32_t k1) {
+    return (entry.word[0] & 3) != 0 && entry.word[1] == k1 &&
+           (entry.word[0] >> nrTtBits) == (k0 >> nrTtBits);
+}
+
+// Word 4 keeps the root ply of the write in full above its low byte, so the
+// age reaches past 255 plies.
+uint32_t StampWord() { return (uint32_t(startPly) << 8) | (startPly & 0xFFu); }
+
+bool IsStale(const TtEntry& entry) {
+    return int(startPly) - int(entry.word[4] >> 8) > ageLimit;
+}
+
+void ChooseKeepMethod() {
+    if (Use_New)
+        keepMethod = 0;
+    else if (Use_Big1)
+        keepMethod = 3;
+    else if (Use_BigAll)
+        keepMethod = 4;
+    else if (Use_Deep)
+        keepMethod = 2;
+    else if (Use_Old)
+        keepMethod = 1;
+}
+
+// The replacement test of a collision for Deep, Big1 and BigAll; New and
+// Old are decided by the callers.
+bool NewResultWins(const TtEntry& old, int depth, uint32_t nodes) {
+    if (keepMethod == 2) return int((old.word[0] >> 2) & 31) <= depth;
+    if (keepMethod == 3 || keepMethod == 4) return old.word[3] <= nodes;
+    return false;
+}
+
+}  // namespace
+
+void InitMoveCoding() {
+    for (int s = 0; s < squareEntries; s++) compactSquare[s] = 0;
+    for (int f = 1; f <= 8; f++) {
+        for (int r = 1; r <= 8; r++) {
+            int compact = 8 * (f - 1) + (r - 1);
+            Square s = MakeSquare(f, r);
+            compactSquare[s] = uint8_t(compact);
+            boardSquare[compact] = s;
+        }
+    }
+
+    const uint8_t pieces[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+    for (int b = 0; b < 256; b++) promotionIndex[b] = 0;
+    for (int i = 0; i < 4; i++) {
+        promotionPiece[i] = pieces[i];
+        promotionIndex[pieces[i]] = uint8_t(i);
+        promotionIndex[pieces[i] | WHITE] = uint8_t(i);
+    }
+
+    for (int b = 0; b < 256; b++) moveKindIndex[b] = 0;
+    for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
+}
+
+void InitTransTable() {
+    // 1. Defaults.
+    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    int b = hashSizeBits ? hashSizeBits : defaultSizeBits;
+    ageLimit = 720;
+    ChooseKeepMethod();
+
+    // 2. and 3. The report of the switches and the settings.
+    printf("Choosing default transpo %d\n", transpo);
+    printf("Choosing default ref %d\n", ref);
+    printf("Choosing default nrTtBits %d\n", b);
+    printf("Choosing default twoLevelTable %d\n", twoLevelTable);
+    printf("Choosing default ttValue %d\n", ttValue);
+    printf("Choosing default ttMove %d\n", ttMove);
+    printf("Choosing default timeStamp %d\n", timeStamp);
+    printf("Choosing default useFlag %d\n", useFlag);
+    printf("\nSettings\n");
+    printf("--------\n");
+    printf("Refutation table   : %s\n", OnOff(ref));
+    printf("Transposition table: %s\n", OnOff(transpo));
+    if (transpo) {
+        printf("\nClearing entries with age %d ply\n", ageLimit + 1);
+        printf("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
+        printf("TwoLevelTable: %s\n", OnOff(twoLevelTable));
+        printf("UseTtValue   : %s\n", OnOff(ttValue));
+        printf("UseTtMove    : %s\n", OnOff(ttMove));
+        printf("useFlag      : %s\n", OnOff(useFlag));
+        printf("timeStamp    : %s\n", OnOff(timeStamp));
+    }
+
+    // 4. The size, announced before the allocation so that a failure shows
+    // what was asked for.
+    unsigned long entries = 1ul << b;
+    printf("Initializing transposition table (%lu entries * %d)", entries, int(sizeof(TtEntry)));
+    printf(" --> %lu bytes", entries * sizeof(TtEntry));
+    fflush(stdout);
+
+    // 5. A fresh block; the old one goes first so both never coexist.
+    free(transTable);
+    transTable = static_cast<TtEntry*>(malloc(entries * sizeof(TtEntry)));
+    if (transTable == nullptr) FatalAllocationFailure();
+    for (unsigned long i = 0; i < entries; i++) transTable[i].word[0] = 0;
+
+    // 6. The first level is half the block; the check bits start above the
+    // index and must clear the flag and depth bits of word 0.
+    printf("\n");
+    nrTtBits = uint8_t(b - 1);
+    if (nrTtBits < minimumTtBits) {
+        printf("\nERROR: nrTtBits must be at least %d.\n", minimumTtBits);
+        exit(0);
+    }
+}
+
+int MemoryCommandBits(int megabytes, int current) {
+    switch (megabytes) {
+        case 3: return 16;
+        case 6: return 17;
+        case 17: return 18;
+        case 22: return 20;
+        case 32: return 19;
+        case 84: return 22;
+        case 164: return 23;
+        default: break;
+    }
+    if (megabytes < 5) return 16;
+    if (megabytes < 10) return 17;
+    if (megabytes < 17) return 18;
+    if (megabytes < 26) return 20;
+    if (megabytes < 50) return 19;
+    if (megabytes < 100) return 22;
+    if (megabytes < 200) return 23;
+    return current;
+}
+
+int HashSwitchBits(int megabytes) {
+    // 22 selects the larger table and 32 the smaller one, as the switches
+    // have always done.
+    switch (megabytes) {
+        case 3: return 16;
+        case 6: return 17;
+        case 12: return 18;
+        case 22: return 20;
+        case 32: return 19;
+        case 82: return 22;
+        case 164: return 23;
+        default: return 0;
+    }
+}
+
+int TtProbe(TtHit& hit) {
+    uint64_t key = hashHistory[gamePly];
+    uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
+    uint32_t index = k0 & IndexMask();
+    hit.depth = -1;
+
+    // 1. to 4. The first slot, then (only past a live other position) the
+    // second one.
+    ttReads++;
+    const TtEntry* entry = &transTable[index];
+    if ((entry->word[0] & 3) == 0) return 0;
+    if (!HoldsPosition(*entry, k0, k1)) {
+        if (!twoLevelTable) return 0;
+        ttReads++;
+        entry = &transTable[index + (uint32_t(1) << nrTtBits)];
+        if (!HoldsPosition(*entry, k0, k1)) return 0;
+    }
+
+    // 5. Unpack; mate scores come back relative to the root.
+    ttHits++;
+    uint32_t w0 = entry->word[0], w2 = entry->word[2];
+    int d = int(gamePly) - int(startPly);
+    int score = int(w2 & scoreMask) - scoreOffset;
+    if (score >= mateThreshold)
+        score -= d;
+    else if (score <= -mateThreshold)
+        score += d;
+
+    hit.depth = int8_t((w0 >> 2) & 31);
+    hit.flag = uint8_t(w0 & 3);
+    hit.value = int16_t(score);
+    hit.nodes = entry->word[3];
+
+    uint8_t flags = moveKindFlags[(w2 >> 15) & 7];
+    Move& m = hit.move;
+    m.from = boardSquare[(w2 >> 26) & 63];
+    m.to = boardSquare[(w2 >> 20) & 63];
+    m.flags = flags;
+    m.promotion = (flags & PROMOTION) ? uint8_t(promotionPiece[(w2 >> 18) & 3] | sideToMove) : 0;
+    if (!(flags & CAPTURE))
+        m.captured = 0;
+    else if (flags & EN_PASSANT)
+        m.captured = uint8_t(PAWN | (sideToMove == BLACK ? WHITE : BLACK));
+    else
+        m.captured = board[m.to];
+    return 1;
+}
+
+void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t nodes) {
+    uint64_t key = hashHistory[gamePly];
+    uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
+    uint32_t mask = IndexMask();
+    int storedDepth = depth < 0 ? 0 : (depth > 31 ? 31 : depth);
+
+    // 1. The new entry; mate scores are kept relative to this node.
+    ttWrites++;
+    int d = int(gamePly) - int(startPly);
+    int s = score;
+    if (s >= mateThreshold)
+        s += d;
+    else if (s <= -mateThreshold)
+        s -= d;
+    // Only the 15 bits of the field exist: a bound pushed past them by the
+    // distance must not wrap into a score of the other sign.
+    int coded = s + scoreOffset;
+    if (coded < 0) coded = 0;
+    if (coded > int(scoreMask)) coded = int(scoreMask);
+
+    TtEntry fresh;
+    fresh.word[0] = (k0 & ~mask) | (uint32_t(storedDepth) << 2) | (flag & 3u);
+    fresh.word[1] = k1;
+    fresh.word[2] = (uint32_t(compactSquare[move.from < squareEntries ? move.from : 0]) << 26) |
+                    (uint32_t(compactSquare[move.to < squareEntries ? move.to : 0]) << 20) |
+                    (uint32_t(promotionIndex[move.promotion]) << 18) |
+                    (uint32_t(moveKindIndex[move.flags]) << 15) | uint32_t(coded);
+    fresh.word[3] = nodes;
+    fresh.word[4] = StampWord();
+
+    // 2. An empty slot or the same position: always the newest result.
+    TtEntry& first = transTable[k0 & mask];
+    if ((first.word[0] & 3) == 0 || HoldsPosition(first, k0, k1)) {
+        first = fresh;
+        return;
+    }
+
+    // 3. Another position holds the first slot.
+    bool stale = timeStamp && IsStale(first);
+
+    if (!twoLevelTable) {
+        // 4. One level.
+        if (stale) {
+            first = fresh;
+            return;
+        }
+        ttCollisions++;
+        bool replace = (useFlag && flag == 1 && (first.word[0] & 3) != 1) || keepMethod == 0 ||
+                       NewResultWins(first, storedDepth, nodes);
+        if (replace) first = fresh;
+        return;
+    }
+
+    // 5. Two levels: a result that wins the first slot pushes the old one
+    // into the second; one that loses goes to the second itself.
+    TtEntry& second = transTable[(k0 & mask) + (uint32_t(1) << nrTtBits)];
+    if (stale) {
+        second = first;
+        first = fresh;
+        return;
+    }
+    ttCollisions++;
+    if (NewResultWins(first, storedDepth, nodes)) {
+        second = first;
+        first = fresh;
+    } else {
+        second = fresh;
+    }
+}
+
+void ClearStaleEntries() {
+    unsigned long slots = SlotsInUse();
+    for (unsigned long i = 0; i < slots; i++) {
+        TtEntry& entry = transTable[i];
+        if ((entry.word[0] & 3) != 0 && IsStale(entry)) entry.word[0] = 0;
+    }
+}
+
+unsigned long CountFilledEntries() {
+    unsigned long slots = SlotsInUse(), filled = 0;
+    for (unsigned long i = 0; i < slots; i++)
+        if ((transTable[i].word[0] & 3) != 0) filled++;
+    return filled;
+}
+
+double FilledPercentage(unsigned long filled) { return double(filled) * 100.0 / double(SlotsInUse()); }
+
+unsigned long ExpectedCollisions(unsigned long n) {
+    double slots = double(SlotsInUse());
+    double x = double(n);
+    return (unsigned long)(x - slots * (1.0 - std::exp(-x / slots)));
+}

@@ -1,0 +1,373 @@
+// The CECP command loop: the engine's turn whenever it is to move, otherwise
+// one line of input at a time, recognised by its first word.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// A word without any of these characters is taken for a move: coordinate
+// moves (e2e4, e7e8q), castling as O-O and piece moves like Nf3 pass, while
+// every command word contains at least one of them.
+constexpr const char* nonMoveCharacters = "ijklmopstuvwxyz90";
+
+// An analysis that a line of input interrupted, or whose position changed,
+// is started again once the line has been handled.
+int analysisDue = 0;
+
+// Moves, edits, take-backs and analysis need a game; before the first "go"
+// or "new" they set one up exactly as the first "go" does.
+void EnsureGame() {
+    if (gameInitialized == 0) {
+        InitGame();
+        gameInitialized = 1;
+    }
+}
+
+// The number after the command word. Returns 0 (and leaves value alone)
+// when there is none: a command without a valid argument is ignored.
+int ReadNumber(int& value) {
+    char word[256];
+    if (sscanf(lineBuffer, "%*s %255s", word) != 1) return 0;
+    return ParseNumber(word, value);
+}
+
+// The word after the command word, or 0 when there is none.
+int ReadWord(char word[256]) {
+    return sscanf(lineBuffer, "%*s %255s", word) == 1;
+}
+
+// A GUI reads claims and offers into engine lines by their words: "Draw"
+// anywhere, "offer" together with "draw", an "Error" line holding "llegal".
+// Text echoed back from the input must not smuggle such a word into a line.
+const char* SafeEcho(const char* text) {
+    bool claims = strstr(text, "Draw") != nullptr || strstr(text, "llegal") != nullptr ||
+                  (strstr(text, "offer") != nullptr && strstr(text, "draw") != nullptr);
+    return claims ? "?" : text;
+}
+
+// One analysis search of the current position. It ends when the depth limit
+// is reached or when a line of input is waiting; an interrupted analysis is
+// resumed after that line, a finished one only when the position changes.
+void RunAnalysis() {
+    // 1. No time limit of its own.
+    timeBudget = depthOnlyBudget;
+    maxDepth = 80;
+    // 2. The engine only records moves while it analyses.
+    analyzeMode = 1;
+    forceMode = 1;
+    // 3. Values and tables for the material on the board.
+    AnalyseMaterial();
+    SetPieceValues();
+    ScaleBaseTables();
+    // 4. Search; the move is neither played nor printed.
+    Move best = {};
+    Think(80, &best, &lastScore);
+    if (best.from == 0) {
+        // Mate or stalemate: announced once. The driver's stop request would
+        // cut the analysis of the next position short, so it is dropped.
+        moveNowRequest = 0;
+        analysisDue = 0;
+    } else {
+        analysisDue = InputPending();
+    }
+}
+
+void IgnoreCommand() {}
+
+void GoCommand() {
+    EnsureGame();
+    forceMode = 0;
+    engineSide = sideToMove;
+}
+
+void DepthLimitCommand() {
+    int depth;
+    if (!ReadNumber(depth)) return;
+    DepthCommand(depth);
+    printf("\ndepth set to %d\n", depth);
+}
+
+void ProtoverCommand() {
+    printf("feature colors=1\n");
+    printf("feature myname=\"TinHawk %s by Varden\"\n", engineVersion);
+    printf("feature time=1\n");
+    printf("feature pause=0\n");
+    printf("feature sigint=0\n");
+    printf("feature sigterm=0\n");
+    printf("feature reuse=0\n");
+    printf("feature draw=1\n");
+    printf("feature random=0\n");
+    printf("feature variants=\"normal\"\n");
+    printf("feature setboard=0\n");
+    printf("feature ping=1\n");
+    printf("feature ics=1\n");
+    printf("feature memory=1\n");
+    printf("feature name=1\n");
+    printf("feature analyze=1\n");
+    printf("feature done=1\n");
+}
+
+void VariantCommand() {
+    char variant[256];
+    if (!ReadWord(variant)) return;
+    if (strcmp(variant, "normal") != 0) printf("Error (unsupported variant):%s\n", SafeEcho(variant));
+}
+
+// "memory" in megabytes; the new size takes effect at the next game.
+void MemoryCommand() {
+    int megabytes;
+    if (!ReadNumber(megabytes)) return;
+    if (memoryCommandAllowed) hashSizeBits = MemoryCommandBits(megabytes, hashSizeBits);
+}
+
+// "ics -" turns chat output off, "ics" with any other text on.
+void IcsCommand() {
+    icsMode = strlen(lineBuffer) > 4 && lineBuffer[4] == '-' ? 0 : 1;
+}
+
+// The relayed chat text keeps its line end.
+void ToldCommand() {
+    const char* text = strlen(lineBuffer) > 5 ? lineBuffer + 5 : "";
+    printf("tellics kibitz %s\n", text);
+    printf("tellics draw\n");
+}
+
+void NewCommand() {
+    gameInitialized = 1;
+    InitGame();
+    engineSide = 0;
+    movesPlayed = 0;
+    // An analysing engine goes on analysing the new game instead of playing.
+    forceMode = analyzeMode ? 1 : 0;
+    if (analyzeMode) analysisDue = 1;
+    if (icsMode) printf("tellics say Thanks for playing me!\n");
+}
+
+void EditCommand() {
+    EnsureGame();
+    EditBoard();
+    boardEdited = 1;
+    if (analyzeMode) analysisDue = 1;
+}
+
+// "white" and "black" set the engine's colour. In a fresh game in force
+// mode they also say who is to move: a GUI that sets up a position with
+// Black to move and no white pawn on a2 sends "black" before "edit", and the
+// last of them before "go" always names the side to move.
+void SetColourToMove(uint8_t colour) {
+    if (gameInitialized && forceMode && gamePly == 0) sideToMove = colour;
+}
+
+void WhiteCommand() {
+    engineSide = (bookThinker || boardEdited) ? 1 : 0;
+    SetColourToMove(WHITE);
+}
+
+void BlackCommand() {
+    engineSide = (bookThinker || boardEdited) ? 0 : 1;
+    SetColourToMove(BLACK);
+}
+
+void ForceCommand() {
+    engineSide = 0;
+    forceMode = 1;
+}
+
+void DrawCommand() {
+    AnswerDrawOffer();
+}
+
+void ResultCommand() {
+    engineSide = 0;
+    forceMode = 1;
+}
+
+// "st" in seconds per move.
+void SecondsCommand() {
+    int seconds;
+    if (ReadNumber(seconds)) SecondsPerMoveCommand(seconds);
+}
+
+void UndoCommand() {
+    EnsureGame();
+    char count[256];
+    TakeBack(ReadWord(count) ? count : "");
+    if (analyzeMode) analysisDue = 1;
+}
+
+// A person retracts a move against the engine: both plies go.
+void RemoveCommand() {
+    EnsureGame();
+    TakeBack("2");
+    if (analyzeMode) analysisDue = 1;
+}
+
+void PingCommand() {
+    int number;
+    if (ReadNumber(number)) printf("pong %d\n", number);
+}
+
+void NameCommand() {
+    char name[256];
+    if (!ReadWord(name)) return;
+    printf("opponent's name is %s\n", SafeEcho(name));
+    if (icsMode) printf("tellics say Tinhawk is playing %s\n", name);
+}
+
+void AnalyzeCommand() {
+    EnsureGame();
+    analyzeMode = 1;
+    forceMode = 1;
+    analysisDue = 1;
+}
+
+// "time" with the engine's clock in centiseconds.
+void TimeCommand() {
+    int centiseconds;
+    if (ReadNumber(centiseconds)) ClockCommand(centiseconds);
+}
+
+// "level MPS BASE INC": only the moves per control are used.
+void LevelCommand() {
+    int moves;
+    if (ReadNumber(moves)) SetLevel(moves);
+}
+
+void MoveNowCommand() {
+    moveNowRequest = 1;
+}
+
+// "otim" with the opponent's clock in centiseconds.
+void OpponentTimeCommand() {
+    int centiseconds;
+    if (ReadNumber(centiseconds)) OpponentClockCommand(centiseconds);
+}
+
+void PostCommand() {
+    postMode = 1;
+}
+
+void NopostCommand() {
+    postMode = 0;
+}
+
+void XboardCommand() {
+    xboardMode = 1;
+    printf("feature done=0\n");
+}
+
+struct Command {
+    const char* name;
+    void (*handler)();
+};
+
+// Tested in this order; the first whole-word match decides.
+const Command commandTable[] = {
+    {"go", GoCommand},
+    {"sd", DepthLimitCommand},
+    {"protover", ProtoverCommand},
+    {"variant", VariantCommand},
+    {"memory", MemoryCommand},
+    {"ics", IcsCommand},
+    {"told", ToldCommand},
+    {"whispered", IgnoreCommand},
+    {"heardkibitz", IgnoreCommand},
+    {"heardshout", IgnoreCommand},
+    {"heardsshout", IgnoreCommand},
+    {"rating", IgnoreCommand},
+    {"new", NewCommand},
+    {"edit", EditCommand},
+    {"white", WhiteCommand},
+    {"black", BlackCommand},
+    {"force", ForceCommand},
+    {"draw", DrawCommand},
+    {"result", ResultCommand},
+    {"st", SecondsCommand},
+    {"undo", UndoCommand},
+    {"remove", RemoveCommand},
+    {"ping", PingCommand},
+    {"name", NameCommand},
+    {"analyze", AnalyzeCommand},
+    {"time", TimeCommand},
+    {"level", LevelCommand},
+    {"easy", IgnoreCommand},  // the engine never thinks on the opponent's time
+    {"hard", IgnoreCommand},
+    {"accepted", IgnoreCommand},
+    {"?", MoveNowCommand},
+    {"computer", IgnoreCommand},
+    {"otim", OpponentTimeCommand},
+    {"post", PostCommand},
+    {"nopost", NopostCommand},
+    {"rejected", IgnoreCommand},
+    {"random", IgnoreCommand},
+    {"xboard", XboardCommand},
+};
+
+// Handles the line in lineBuffer whose first word is in commandWord.
+void HandleLine() {
+    // 1. Ending the process, or leaving analysis.
+    if (analyzeMode) {
+        if (strcmp(commandWord, "exit") == 0) {
+            analyzeMode = 0;
+            analysisDue = 0;
+            return;
+        }
+    } else if (strcmp(commandWord, "quit") == 0 || strcmp(commandWord, "exit") == 0) {
+        printf("\ntinhawk terminating!\n");
+        if (icsMode) printf("tellics say tinhawk terminating!\n");
+        exit(0);
+    }
+
+    // 2. The command table.
+    for (const Command& command : commandTable) {
+        if (strcmp(commandWord, command.name) == 0) {
+            command.handler();
+            return;
+        }
+    }
+
+    // 3. The GUI's periodic status request while analysing needs no answer.
+    if (analyzeMode && strcmp(commandWord, ".") == 0) return;
+
+    // 4. A move.
+    if (strpbrk(lineBuffer, nonMoveCharacters) == nullptr) {
+        EnsureGame();
+        ParseMove(commandWord);
+        if (analyzeMode) analysisDue = 1;
+        return;
+    }
+
+    // 5. Anything else: silent until the game has seen a move.
+    if (movesPlayed > 0) printf("Error (unknown command): %s\n", SafeEcho(commandWord));
+}
+
+}  // namespace
+
+void CommandLoop() {
+    forceMode = 1;
+    for (;;) {
+        // 1. Analysis to start or resume, or the engine's turn.
+        if (analyzeMode && analysisDue && !InputPending()) {
+            RunAnalysis();
+            continue;
+        }
+        if (engineSide == sideToMove && forceMode == 0 && analyzeMode == 0) {
+            if (!EngineTurn()) return;
+            continue;
+        }
+        // 2. One line of at most 255 characters; the rest of a longer line
+        //    comes as the next line.
+        if (fgets(lineBuffer, sizeof lineBuffer, stdin) == nullptr) return;
+        // 3. Empty and blank lines get neither prompt nor reply.
+        if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
+        // 4. A person at a terminal gets a prompt until the GUI announces itself.
+        if (xboardMode == 0) printf("\n> ");
+        // 5. The command.
+        HandleLine();
+    }
+}

@@ -1,0 +1,131 @@
+// The engine's turn and its side of ending a game: the endgame switch, the
+// search, resignation, the insufficient-material claim, the engine's own
+// draw offers and the answer to the opponent's.
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* underscoreLine = "_______________________________________\n";
+
+// Material (king included) at or below which a side counts as in the endgame.
+constexpr uint32_t endgameMaterial = 5000;
+
+// Once a draw has been offered the offer is repeated with every move, except
+// that these ply counts let a pending offer lapse.
+bool OfferLapses(int32_t plies) {
+    return plies == 300 || plies == 320 || plies == 340 || plies == 360 || plies == 380;
+}
+
+}  // namespace
+
+int EngineTurn() {
+    // The game record has room for the search above the last game ply; past
+    // the limit the engine stops playing rather than overrun the history.
+    if (gamePly >= gamePlyLimit) {
+        printf("ERROR: game record full at ply %d, the engine stops playing\n", gamePly);
+        forceMode = 1;
+        return 1;
+    }
+
+    // 1. Endgame switch, once per process.
+    if (endgameFlag == 0 &&
+        (uint32_t(material[WHITE]) <= endgameMaterial || uint32_t(material[BLACK]) <= endgameMaterial)) {
+        printf("%s", underscoreLine);
+        printf("\n[tinHawk] endgame reached\n");
+        printf("[tinhawk] activating endgame evaluation\n");
+        printf("%s", underscoreLine);
+        endgameFlag = 1;
+    }
+
+    // 2. Material analysis; it may raise insufficientMaterial and drawishMaterial.
+    if (movesPlayed > 0) AnalyseMaterial();
+
+    // 3. The search.
+    Move best = {};
+    Think(maxDepth, &best, &lastScore);
+
+    // 4. No move: mate or stalemate (the driver has announced it and gone to
+    //    force mode) or a depth limit of 0. Force mode in every case, or the
+    //    loop would start the same empty search again for ever.
+    if (best.from == 0) {
+        forceMode = 1;
+        return 1;
+    }
+
+    // 5. Resignation after three consecutive low turns; resign_count guards
+    //    the counter (a guard below 3 keeps the engine from ever resigning).
+    if (resignEnabled) {
+        if (lastScore < -resignThreshold) {
+            if (lowScoreCount >= resign_count) {
+                lowScoreCount = 0;
+            } else {
+                printf("[tinhawk] score is %d | concede score is -%d\n", lastScore, resignThreshold);
+                if (icsMode) {
+                    printf("tellics whisper [tinhawk] score is %d | concede score is -%d\n", lastScore,
+                           resignThreshold);
+                }
+                lowScoreCount += 1;
+                if (lowScoreCount == 3) {
+                    printf("resign\n");
+                    if (icsMode) printf("tellics say I resign\n");
+                    return 0;
+                }
+            }
+        } else {
+            lowScoreCount = 0;
+        }
+    }
+
+    // 6. Neither side can mate: claim the draw instead of moving.
+    if (insufficientMaterial) {
+        printf("[Tinhawk] claiming draw (insufficiant material)\n");
+        printf("game is a draw\n");
+        return 0;
+    }
+
+    // 7. Draw offers; drawishMaterial doubles as the mark of a pending offer.
+    if (use_draw_offer) {
+        int offer = (movesPlayed >= 240 && lastScore <= 0) || drawishMaterial;
+        if (offer) {
+            printf("\noffer draw\n");
+            if (icsMode) printf("tellics say offer draw\n");
+            drawishMaterial = OfferLapses(movesPlayed) ? 0 : 1;
+        } else {
+            drawishMaterial = 0;
+        }
+    }
+
+    // 8. Send the move.
+    char text[8];
+    SetCaptureMark();
+    FormatMove(best, text);
+    printf("move %s\n", text);
+    if (icsMode) printf("tellics whisper kibitz %s\n", text);
+
+    // 9. Play it; the opponent is to move next.
+    movesPlayed += 1;
+    MakeMove(best);
+    return 1;
+}
+
+// The opponent offers a draw. The answer rests on the last search's score;
+// no new search is made. The refusal avoids the words "offer" and "draw"
+// together, which a GUI would read as the engine offering a draw itself.
+void AnswerDrawOffer() {
+    if (drawishMaterial || lastScore <= -300) {
+        printf("\noffer draw\n");
+        if (icsMode) printf("tellics say offer draw\n");
+        return;
+    }
+    printf("\ndraw declined!\n");
+    printf("TinHawk is still optimistic about it's chances\n");
+    printf("to win!\n");
+    if (icsMode) {
+        printf("tellics say draw offer declined!\n");
+        printf("tellics say still optimistic about my chances\n");
+    }
+}

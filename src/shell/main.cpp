@@ -1,0 +1,27 @@
+// Process entry: console set-up, the interrupt handler, the hash switches,
+// the banner, the command loop and the leak counters.
+#include <csignal>
+#include <cstdio>
+
+#include "shell/shell.h"
+
+int main(int argc, char** argv) {
+    // 1. The engine plays Black until told otherwise.
+    engineSide = 0;
+    // 2. No buffering either way: every line must reach the GUI at once, and
+    //    with input read byte by byte the analysis can see pending lines on
+    //    the descriptor without any of them hiding in a stdio buffer.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    // 3. Interrupts are ignored.
+    signal(SIGINT, OnInterrupt);
+    // 4. Table size from the command line.
+    ReadHashSwitches(argc, argv);
+    // 5. Banner and notice, ending with the first prompt.
+    PrintBanner();
+    PrintNotice();
+    // 6. The loop returns at the end of input, a resignation or a draw claim.
+    CommandLoop();
+    PrintAllocationCounts();
+    return 0;
+}

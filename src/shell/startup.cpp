@@ -1,0 +1,107 @@
+// Start-up and shutdown: the banner, the interrupt handler, the hash-size
+// switches of the command line, the per-game initialisation and the leak
+// counters printed at the end.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The command-line switches and the table size in megabytes each one asks
+// for. The index bits come from the table code, which maps the settings
+// file's use_hashsize values the same way (22 MB is the larger table).
+struct HashSwitch {
+    const char* text;
+    int megabytes;
+};
+
+const HashSwitch hashSwitches[] = {
+    {"-hash-3", 3},   {"-hash-6", 6},   {"-hash-12", 12},   {"-hash-22", 22},
+    {"-hash-32", 32}, {"-hash-82", 82}, {"-hash-164", 164},
+};
+
+}  // namespace
+
+void PrintBanner() {
+    printf("\nTinHawk chess engine v%s\n", engineVersion);
+    printf("------------------------------\n");
+    printf("\nReleased 16 December 2026, (c) 2026 Varden\n");
+    printf("WinBoard protocol support by Varden [16 December 2026]\n");
+}
+
+void PrintNotice() {
+    printf("\n--------\n");
+    printf("\nThis version of TinHawk is Winboard only!.\n");
+    printf("\nIt must be loaded into a Winboard compatible\n");
+    printf("\nchess gui interface.\n\n");
+    printf("Type 'quit' or 'exit' to terminate\n\n");
+    printf("\n> ");
+}
+
+// A GUI may send SIGINT when the opponent moves; the engine reads no input
+// while it searches, so the signal must neither stop nor disturb it. Some
+// systems reset the handler on delivery, hence the reinstall.
+void OnInterrupt(int signalNumber) {
+    signal(signalNumber, OnInterrupt);
+}
+
+// Each switch names a table size; the argument after a recognised switch is
+// skipped unexamined, and the last switch examined wins.
+void ReadHashSwitches(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        for (const HashSwitch& hashSwitch : hashSwitches) {
+            if (strcmp(argv[i], hashSwitch.text) == 0) {
+                int bits = HashSwitchBits(hashSwitch.megabytes);
+                memoryCommandAllowed = 0;
+                hashSizeBits = bits;
+                nrTtBits = uint8_t(bits);
+                i++;
+                break;
+            }
+        }
+    }
+}
+
+// Both counters return to their earlier values after every search, so a
+// clean end prints two zeros; anything else is a leak.
+void PrintAllocationCounts() {
+    printf("Allocated move lists: %d\n", moveListCount);
+    printf("Allocated path moves: %d\n", pathMoveCount);
+}
+
+// Every new game starts here: the settings file is read again, the keys are
+// drawn anew and every table is rebuilt, so nothing of the last game leaks
+// into the next one except what the protocol keeps on purpose.
+void InitGame() {
+    // 1. Settings, then the keys the position will be hashed with.
+    ReadSettings("tinhawk.ini");
+    InitHashKeys();
+    CheckHashKeys();
+    // 2. An empty board and the move tables that must be built on it.
+    ClearBoard();
+    InitMoveTables();
+    InitPieceChars();
+    SetPieceValues();
+    // 3. The counters start from zero with the game's first allocation.
+    pathMoveCount = 0;
+    moveListCount = 0;
+    // 4. The starting position and the tables that depend on it.
+    SetupInitialPosition();
+    InitMoveCoding();
+    ScaleBaseTables();
+    InitTransTable();
+    // 5. The shell's per-game state. A time_adjust from the settings file
+    //    takes the place of the built-in 60; echoing it and then ignoring it
+    //    would tell the user something false.
+    firstMoveFlag = 1;
+    forceMode = 0;
+    maxDepth = 80;
+    movesPlayed = 0;
+    timeAdjust = settingsTimeAdjust != 0 ? settingsTimeAdjust : 60;
+    timeBudget = 0;
+    controlTerm = 0;
+}

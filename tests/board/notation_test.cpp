@@ -1,0 +1,172 @@
+// Move text: the seven characters of both sides in and out of force mode,
+// and the GUI's words matched to legal moves.
+#include <cstring>
+
+#include "boardtest.h"
+
+using namespace boardtest;
+
+namespace {
+
+class NotationTest : public BoardTest {
+  protected:
+    std::string Text(const std::string& move) {
+        Move m = FindMove(move);
+        char text[8];
+        SetCaptureMark();
+        FormatMove(m, text);
+        return text;
+    }
+};
+
+TEST_F(NotationTest, SevenCharactersForBothSides) {
+    struct Case {
+        const char* fen;
+        uint8_t engine;
+        int force;
+        const char* move;
+        const char* text;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", BLACK, 0, "e2e4", " e2-e4 "},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", WHITE, 0, "g1f3", " g1-f3 "},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", WHITE, 0, "e4d5", " e4xd5 "},  // the engine's
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", BLACK, 0, "e4d5", " e4-d5 "},  // the opponent's
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", WHITE, 1, "e4d5", " e4-d5 "},  // force mode
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", WHITE, 0, "e1g1", "  0-0  "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", WHITE, 1, "e1c1", " 0-0-0 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", BLACK, 0, "e1g1", " e1-g1 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", BLACK, 1, "e1c1", " e1-c1 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", BLACK, 0, "e8g8", "  0-0  "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", WHITE, 0, "e8g8", " e8-g8 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", WHITE, 0, "e8c8", " e8-c8 "},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", BLACK, 0, "e7e8q", " e7-e8q"},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", BLACK, 0, "e7e8n", " e7-e8n"},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", WHITE, 0, "e7d8r", " e7xd8r"},
+        {"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", WHITE, 0, "e7e8b", " e7-e8b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+        Load(c.fen);
+        engineSide = c.engine;
+        forceMode = c.force;
+        EXPECT_EQ(Text(c.move), c.text);
+    }
+}
+
+TEST_F(NotationTest, MakeMoveStoresTheText) {
+    Load("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    engineSide = WHITE;
+    Play("e4d5");
+    EXPECT_STREQ(notationHistory[0], " e4xd5 ");
+}
+
+struct ParseCase {
+    const char* name;
+    const char* fen;
+    uint8_t engine;
+    int force;
+    const char* word;
+    const char* rewritten;
+    const char* played;  // coordinates of the move played, "" for none
+};
+
+const char* const castlingFen = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+const char* const startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const promotionFen = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
+
+const ParseCase parseCases[] = {
+    {"opponent's castling by king squares", castlingFen, BLACK, 0, "e1g1", "e1-g1", "e1g1"},
+    {"engine's castling in force mode", castlingFen, WHITE, 1, "e1g1", "0-0", "e1g1"},
+    {"engine's long castling in force mode", castlingFen, WHITE, 1, "e1c1", "0-0-0", "e1c1"},
+    {"castling words only for the king", "4k3/4p3/8/8/8/8/8/K3R3 w - - 0 1", WHITE, 1, "e1g1",
+     "e1-g1", "e1g1"},
+    {"opponent's capture without x", "4k3/8/8/4p3/3P4/8/8/4K3 w - - 0 1", BLACK, 0, "d4e5", "d4-e5",
+     "d4e5"},
+    {"separator given outside force mode", startFen, BLACK, 0, "e2-e4", "e2-e4", "e2e4"},
+    {"pawn move", startFen, BLACK, 0, "e2e4", "e2-e4", "e2e4"},
+    {"promotion letter", promotionFen, BLACK, 0, "e7e8n", "e7-e8n", "e7e8n"},
+    {"capital promotion letter", promotionFen, BLACK, 0, "e7e8R", "e7-e8r", "e7e8r"},
+    {"no letter plays the queen", promotionFen, BLACK, 0, "e7e8", "e7-e8", "e7e8q"},
+    {"letter kept for the engine's side", promotionFen, WHITE, 1, "e7e8B", "e7-e8b", "e7e8b"},
+    {"other trailing characters dropped", startFen, BLACK, 0, "e2e4+", "e2-e4", "e2e4"},
+    {"letter that names no promotion dropped", promotionFen, BLACK, 0, "e7e8k", "e7-e8", "e7e8q"},
+};
+
+TEST_F(NotationTest, WordsPlayTheirMoves) {
+    for (const ParseCase& c : parseCases) {
+        SCOPED_TRACE(c.name);
+        Load(c.fen);
+        engineSide = c.engine;
+        forceMode = c.force;
+        movesPlayed = 0;
+        Move expected = FindMove(c.played);
+        char word[256];
+        strcpy(word, c.word);
+        EXPECT_EQ(Quietly([&] { ParseMove(word); }), "");
+        EXPECT_STREQ(word, c.rewritten);
+        ASSERT_EQ(gamePly, 1);
+        EXPECT_TRUE(SameMove(moveHistory[0], expected));
+        EXPECT_EQ(movesPlayed, 1);
+    }
+}
+
+const ParseCase refusedCases[] = {
+    {"illegal move", startFen, BLACK, 0, "e2e5", "e2-e5", ""},
+    {"separator in force mode", startFen, BLACK, 1, "e2-e4", "e2--e", ""},
+    {"capture written with x", "4k3/8/8/4p3/3P4/8/8/4K3 w - - 0 1", BLACK, 0, "d4xe5", "d4-xe", ""},
+    {"short castling word never plays long castling", "4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", WHITE,
+     1, "e1g1", "0-0", ""},
+    {"word too short to name a move", startFen, BLACK, 0, "e2", "e2", ""},
+    {"separator word too short to name a move", startFen, BLACK, 0, "e2-", "e2-", ""},
+};
+
+TEST_F(NotationTest, WordsThatMatchNoMove) {
+    for (const ParseCase& c : refusedCases) {
+        SCOPED_TRACE(c.name);
+        Load(c.fen);
+        engineSide = c.engine;
+        forceMode = c.force;
+        movesPlayed = 0;
+        char word[256];
+        strcpy(word, c.word);
+        std::string output = Quietly([&] { ParseMove(word); });
+        EXPECT_STREQ(word, c.rewritten);
+        EXPECT_EQ(output, "Error (ambiguous move): " + std::string(c.rewritten) + "\n");
+        EXPECT_EQ(gamePly, 0);
+        EXPECT_EQ(movesPlayed, 0);
+    }
+}
+
+TEST_F(NotationTest, EmptyWordPassesOnceAfterNewGame) {
+    StartPosition();
+    firstMoveFlag = 1;
+    char word[8] = "";
+    EXPECT_EQ(Quietly([&] { ParseMove(word); }), "");
+    EXPECT_EQ(firstMoveFlag, 0);
+    EXPECT_EQ(Quietly([&] { ParseMove(word); }), "Error: (move required)\n");
+    EXPECT_EQ(gamePly, 0);
+}
+
+TEST_F(NotationTest, NoMovePastTheGamePlyLimit) {
+    StartPosition();
+    // The history of ply 0 copied to the ply just below the limit.
+    uint16_t ply = gamePlyLimit - 1;
+    castlingHistory[ply] = castlingHistory[0];
+    epHistory[ply] = epHistory[0];
+    irreversiblePly[ply] = 0;
+    gamePly = ply;
+    hashHistory[ply] = ComputeKey();
+    sideToMove = (ply & 1) ? BLACK : WHITE;
+    const char* move = sideToMove == WHITE ? "e2e4" : "e7e5";
+    char word[8];
+    strcpy(word, move);
+    EXPECT_EQ(Quietly([&] { ParseMove(word); }), "");
+    EXPECT_EQ(gamePly, gamePlyLimit);
+    strcpy(word, "g1f3");
+    if (sideToMove == BLACK) strcpy(word, "g8f6");
+    std::string output = Quietly([&] { ParseMove(word); });
+    EXPECT_EQ(output.rfind("ERROR: ", 0), 0u) << output;
+    EXPECT_EQ(gamePly, gamePlyLimit);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The settings file: what each file prints and what it leaves set.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct Expected {
+    int32_t* target;
+    int32_t value;
+};
+
+struct SettingsCase {
+    const char* name;
+    const char* content;  // nullptr: no file at all
+    const char* echo;     // between the "found" and "done" lines; the whole output without a file
+    std::vector<Expected> values;
+};
+
+// Every global a settings file can reach, back at its start value.
+void ResetSettings() {
+    pawn_value = 140, knight_value = 400, bishop_value = 400, rook_value = 600;
+    queen_value = 1200, king_value = 3200;
+    pawn_value_endgame = 160, knight_value_endgame = 440, bishop_value_endgame = 460;
+    rook_value_endgame = 640, queen_value_endgame = 1200, king_value_endgame = 3200;
+    castling_incentive = 80;
+    use_resign = 1, resignEnabled = 0, resign_count = 3;
+    use_draw_offer = 0, use_insuf_draw = 0, show_hash_stats = 0;
+    Use_New = 1, Use_Old = 0, Use_Deep = 0, Use_Big1 = 0, Use_BigAll = 0;
+    settingsTimeAdjust = 0;
+    bookThinker = 0;
+    resignThreshold = 900;
+    timeAdjust = 60;
+    hashSizeBits = 0;
+    memoryCommandAllowed = 1;
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("tinhawk-settings-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        path = (dir / "tinhawk.ini").string();
+        std::filesystem::remove(path);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        ResetSettings();
+    }
+
+    void Write(const std::string& content) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+
+    // Reads the file and returns everything printed meanwhile.
+    std::string Read() {
+        ::testing::internal::CaptureStdout();
+        ReadSettings(path.c_str());
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    std::string Loaded(const std::string& body) const {
+        return "\n" + path + " found. Loading values....   \n\n" + body + "\ndone. \n\n";
+    }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+
+const std::string allKeys =
+    "TinHawk settings: every key once, in the reader's order\n"
+    "*use_bookthinker 1\n*use_resign 1\n"
+    "*pawn_value 150\n*knight_value 410\n*bishop_value 420\n*rook_value 610\n"
+    "*queen_value 1210\n*king_value 3210\n"
+    "*Use_New 0\n*Use_Big1 1\n*Use_BigAll 1\n*Use_Deep 1\n*Use_Old 1\n"
+    "*show_hash_stats 1\n*castling_incentive 90\n*use_draw_offer 1\n*use_hashsize 82\n"
+    "*time_adjust 70\n*resign_count 4\n*resign_score 80\n"
+    "*pawn_value_endgame 170\n*knight_value_endgame 450\n*bishop_value_endgame 470\n"
+    "*rook_value_endgame 650\n*queen_value_endgame 1250\n*king_value_endgame 3250\n"
+    "*use_insuf_draw 1\n";
+
+const char* const allKeysEcho =
+    "\n[tinhawk] using bookthinker selected\n"
+    "\n[tinhawk] using resign selected\n"
+    "\n[tinhawk] pawn value   = 150\n"
+    "\n[tinhawk] knight value = 410\n"
+    "\n[tinhawk] bishop value = 420\n"
+    "\n[tinhawk] rook value   = 610\n"
+    "\n[tinhawk] queen value  = 1210\n"
+    "\n[tinhawk] king value   = 3210\n"
+    "\n[tinhawk] hashtable keep method = big1\n"
+    "\n[tinhawk] hashtable keep method = bigall\n"
+    "\n[tinhawk] hashtable keep method = deep\n"
+    "\n[tinhawk] hashtable keep method = old\n"
+    "\n[tinhawk] show hash stats       = yes\n"
+    "\n[tinhawk] castle bonus = 90\n"
+    "\n[tinhawk] using offer-drw selected\n"
+    "\n[tinhawk] using hashsize 82mb selected\n"
+    "\n[tinhawk] time adjust  = 70 (default)\n"
+    "\n[tinhawk] resign count = 4\n"
+    "\n[tinhawk] resign score = -80\n"
+    "\n[tinhawk] end pawn val   = 170\n"
+    "\n[tinhawk] end knight val = 450\n"
+    "\n[tinhawk] end bishop val = 470\n"
+    "\n[tinhawk] end rook val   = 650\n"
+    "\n[tinhawk] end queen val  = 1250\n"
+    "\n[tinhawk] end king val   = 3250\n"
+    "\n[tinhawk] using insuf-drw selected\n";
+
+const std::string overlongKey = "*" + Repeat('k', 120) + " 5\n*pawn_value 99\n";
+const std::string longestKey = "*" + Repeat('k', 119) + " 5\n*pawn_value 99\n";
+const std::string overlongValue = "*knight_value " + Repeat('1', 4000) + "\n*pawn_value 99\n";
+const std::string longestValue = "*knight_value " + Repeat('0', 3998) + "7\n";
+
+const std::vector<SettingsCase>& Cases() {
+    static const std::vector<SettingsCase> cases = {
+        {"every key", allKeys.c_str(), allKeysEcho,
+         {{&bookThinker, 1}, {&use_resign, 1}, {&resignEnabled, 1}, {&pawn_value, 150},
+          {&knight_value, 410}, {&bishop_value, 420}, {&rook_value, 610}, {&queen_value, 1210},
+          {&king_value, 3210}, {&Use_New, 0}, {&Use_Big1, 1}, {&Use_BigAll, 1}, {&Use_Deep, 1},
+          {&Use_Old, 1}, {&show_hash_stats, 1}, {&castling_incentive, 90}, {&use_draw_offer, 1},
+          {&hashSizeBits, 22}, {&memoryCommandAllowed, 0}, {&settingsTimeAdjust, 70},
+          {&timeAdjust, 70}, {&resign_count, 4}, {&resignThreshold, 800},
+          {&pawn_value_endgame, 170}, {&knight_value_endgame, 450}, {&bishop_value_endgame, 470},
+          {&rook_value_endgame, 650}, {&queen_value_endgame, 1250}, {&king_value_endgame, 3250},
+          {&use_insuf_draw, 1}}},
+        {"defaults marked", "*time_adjust 45\n*resign_count 3\n*resign_score 900\n",
+         "\n[tinhawk] time adjust  = 45\n"
+         "\n[tinhawk] resign count = 3 (default)\n"
+         "\n[tinhawk] resign score = -900 (default)\n",
+         {{&settingsTimeAdjust, 45}, {&timeAdjust, 45}, {&resign_count, 3},
+          {&resignThreshold, 9000}, {&resignEnabled, 0}}},
+        {"zero values", 
+         "*pawn_value 0\n*Use_New 0\n*resign_count 0\n*resign_score 0\n*time_adjust 0\n"
+         "*use_hashsize 0\n*use_resign 0\n*use_draw_offer 0\n*use_bookthinker 0\n",
+         "",
+         {{&pawn_value, 0}, {&Use_New, 0}, {&resign_count, 0}, {&resignThreshold, 900},
+          {&settingsTimeAdjust, 0}, {&timeAdjust, 60}, {&hashSizeBits, 0},
+          {&memoryCommandAllowed, 1}, {&use_resign, 0}, {&resignEnabled, 0},
+          {&use_draw_offer, 0}, {&bookThinker, 0}}},
+        {"repeated key, last wins", "*pawn_value 100\n*pawn_value 120\n",
+         "\n[tinhawk] pawn value   = 100\n\n[tinhawk] pawn value   = 120\n",
+         {{&pawn_value, 120}}},
+        {"use_resign 0 before the resign keys",
+         "*use_resign 0\n*resign_count 5\n*resign_score 50\n", "",
+         {{&use_resign, 0}, {&resignEnabled, 0}, {&resign_count, 5}, {&resignThreshold, 900}}},
+        {"use_resign 0 after the resign keys",
+         "*resign_count 5\n*resign_score 50\n*use_resign 0\n",
+         "\n[tinhawk] resign count = 5\n\n[tinhawk] resign score = -50\n",
+         {{&use_resign, 0}, {&resignEnabled, 0}, {&resign_count, 5}, {&resignThreshold, 500}}},
+        {"unknown keys skipped with their values", "*pawn_val 5\n*Pawn_value 6\n*bishop_value 7\n",
+         "\n[tinhawk] bishop value = 7\n", {{&pawn_value, 140}, {&bishop_value, 7}}},
+        {"values read like strtol",
+         "*knight_value abc\n*queen_value 12abc\n*king_value -5\n*rook_value +7\n"
+         "*bishop_value -x\n",
+         "\n[tinhawk] queen value  = 12\n\n[tinhawk] king value   = -5\n"
+         "\n[tinhawk] rook value   = 7\n",
+         {{&knight_value, 0}, {&queen_value, 12}, {&king_value, -5}, {&rook_value, 7},
+          {&bishop_value, 0}}},
+        {"out-of-range values clamp", "*pawn_value 99999999999\n*king_value -99999999999\n"
+         "*resign_score 999999999\n",
+         "\n[tinhawk] pawn value   = 2147483647\n\n[tinhawk] king value   = -2147483648\n"
+         "\n[tinhawk] resign score = -999999999\n",
+         {{&pawn_value, INT32_MAX}, {&king_value, INT32_MIN}, {&resignThreshold, INT32_MAX}}},
+        {"entry across lines, comments and CRLF",
+         "; comment line\r\n*pawn_value\r\n\r\n   150\r\n\t*knight_value\t410 trailing words\r\n",
+         "\n[tinhawk] pawn value   = 150\n\n[tinhawk] knight value = 410\n",
+         {{&pawn_value, 150}, {&knight_value, 410}}},
+        {"no star, no entry", "pawn_value 150\nknight_value 410\n", "",
+         {{&pawn_value, 140}, {&knight_value, 400}}},
+        {"star at the end of the file", "*pawn_value 150\n*", "\n[tinhawk] pawn value   = 150\n",
+         {{&pawn_value, 150}}},
+        {"key without a value", "*pawn_value 150\n*knight_value   \n", 
+         "\n[tinhawk] pawn value   = 150\n", {{&pawn_value, 150}, {&knight_value, 400}}},
+        {"supported hash size", "*use_hashsize 22\n",
+         "\n[tinhawk] using hashsize 22mb selected\n",
+         {{&hashSizeBits, 20}, {&memoryCommandAllowed, 0}}},
+        {"unsupported hash size", "*use_hashsize 10\n",
+         "\n[tinhawk] using hashsize 10mb selected\n"
+         "[tinhawk] hash size selected not supported\n"
+         "[tinhawk] using default 32mb hash size\n",
+         {{&hashSizeBits, 0}, {&memoryCommandAllowed, 1}}},
+        {"longest key accepted", longestKey.c_str(), "\n[tinhawk] pawn value   = 99\n",
+         {{&pawn_value, 99}}},
+        {"longest value accepted", longestValue.c_str(), "\n[tinhawk] knight value = 7\n",
+         {{&knight_value, 7}}},
+    };
+    return cases;
+}
+
+TEST_F(SettingsFile, EchoAndValuesOfEachFile) {
+    for (const SettingsCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        ResetSettings();
+        Write(c.content);
+        EXPECT_EQ(Read(), Loaded(c.echo));
+        for (const Expected& e : c.values) EXPECT_EQ(*e.target, e.value);
+    }
+}
+
+TEST_F(SettingsFile, MissingFileChangesNothing) {
+    EXPECT_EQ(Read(), "\nNo " + path + " file found - setting internal default values.\n\n");
+    EXPECT_EQ(pawn_value, 140);
+    EXPECT_EQ(knight_value, 400);
+    EXPECT_EQ(bishop_value, 400);
+    EXPECT_EQ(rook_value_endgame, 640);
+    EXPECT_EQ(queen_value, 1200);
+    EXPECT_EQ(king_value, 3200);
+    EXPECT_EQ(resignEnabled, 0);
+    EXPECT_EQ(use_draw_offer, 0);
+    EXPECT_EQ(Use_New, 1);
+    EXPECT_EQ(settingsTimeAdjust, 0);
+}
+
+// Settings are not reset between games: a later file that switches an
+// option "off" with 0, or no longer names a key, leaves the earlier value.
+TEST_F(SettingsFile, EarlierGameValuesSurvive) {
+    Write("*use_draw_offer 1\n*use_resign 1\n*pawn_value 150\n*use_insuf_draw 1\n");
+    Read();
+    Write("*use_draw_offer 0\n*use_resign 0\n*use_insuf_draw 0\n");
+    EXPECT_EQ(Read(), Loaded(""));
+    EXPECT_EQ(use_draw_offer, 1);
+    EXPECT_EQ(use_insuf_draw, 1);
+    EXPECT_EQ(resignEnabled, 1);
+    EXPECT_EQ(use_resign, 0);
+    EXPECT_EQ(pawn_value, 150);
+}
+
+// Overlong words cannot be stored; the entry goes, the rest of the file stays.
+TEST_F(SettingsFile, OverlongWordsSkipTheEntryOnly) {
+    Write(overlongKey);
+    EXPECT_EQ(Read(), Loaded("ERROR: " + path + ": key longer than 119 characters, entry skipped\n"
+                             "\n[tinhawk] pawn value   = 99\n"));
+    EXPECT_EQ(pawn_value, 99);
+
+    ResetSettings();
+    Write(overlongValue);
+    EXPECT_EQ(Read(), Loaded("ERROR: " + path +
+                             ": value of knight_value longer than 3999 characters, entry skipped\n"
+                             "\n[tinhawk] pawn value   = 99\n"));
+    EXPECT_EQ(knight_value, 400);
+    EXPECT_EQ(pawn_value, 99);
+}
+
+}  // namespace

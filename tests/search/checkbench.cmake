@@ -1,0 +1,14 @@
+# Runs the bench and compares its node count with the stored signature.
+# Usage: cmake -DBENCH=path -DEXPECTED=N -P checkbench.cmake
+execute_process(COMMAND ${BENCH} OUTPUT_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "bench failed (${status}):\n${output}")
+endif()
+if(NOT output MATCHES "Nodes searched: ([0-9]+)  nodes/s: [0-9]+\n?$")
+  message(FATAL_ERROR "no signature line in the bench output:\n${output}")
+endif()
+set(nodes ${CMAKE_MATCH_1})
+if(NOT nodes EQUAL EXPECTED)
+  message(FATAL_ERROR "bench signature ${nodes}, expected ${EXPECTED}:\n${output}")
+endif()
+message(STATUS "bench signature ${nodes}")

@@ -1,0 +1,248 @@
+// Thinking output: the move-line printer, the three forms of the thinking
+// line and the rule that picks one, and the statistics lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char* const moveTexts[] = {" e2-e4 ", " e7-e5 ", " g1-f3 ", " b8-c6 ", " f1-b5 ",
+                                 " a7-a6 ", " b5-a4 ", " g8-f6 ", "  0-0  ", " f8-e7 ",
+                                 " f1-e1 ", " b7-b5 ", " a4-b3 "};
+const std::string row = "\n                     ";  // a line end and 21 blanks
+const std::string column = "        ";
+
+PathMove* LineOf(int length) {
+    PathMove* line = nullptr;
+    for (int i = length - 1; i >= 0; i--) {
+        PathMove* node = NewPathMove();
+        strcpy(node->text, moveTexts[i]);
+        node->next = line;
+        line = node;
+    }
+    return line;
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
+// The texts of moves from .. to - 1, each in its eight columns.
+std::string Columns(int from, int to) {
+    std::string all;
+    for (int i = from; i < to; i++) all += std::string(moveTexts[i]) + " ";
+    return all;
+}
+
+std::string Printed(const PathMove* line) {
+    testing::internal::CaptureStdout();
+    PrintLine(line);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(PrintLine, RowsOfSixColumnsPaddedToTheEnd) {
+    struct Case {
+        int length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, Columns(0, 1) + Repeat(column, 5)},
+        {3, Columns(0, 3) + Repeat(column, 3)},
+        {6, Columns(0, 6)},
+        {7, Columns(0, 6) + row + Columns(6, 7) + Repeat(column, 5)},
+        {13, Columns(0, 6) + row + Columns(6, 12) + row + Columns(12, 13) + Repeat(column, 5)},
+    };
+    for (const Case& c : cases) {
+        PathMove* line = LineOf(c.length);
+        EXPECT_EQ(Printed(line), c.expected) << c.length << " nodes";
+        FreePath(line);
+    }
+    // A quiescence move keeps its mark in the column.
+    PathMove* line = LineOf(1);
+    MarkQuiescence(line);
+    EXPECT_EQ(Printed(line), ". e2-e4 " + Repeat(column, 5));
+    FreePath(line);
+}
+
+TEST(ElapsedTime, TruncatedToCentiseconds) {
+    const double base = 1700000000.0;  // clock readings are this large
+    struct Case {
+        double seconds;
+        int centiseconds;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {0.009, 0},
+        {0.5, 50},
+        {1.234, 123},
+        {(base + 0.5) - base, 50},
+        {(base + 0.29) - base, 29},
+        {(base + 12.345) - base, 1234},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ElapsedCentiseconds(c.seconds), c.centiseconds) << c.seconds;
+}
+
+// Sets the output flags and the line of root move 0; restores all of it.
+class ThinkingLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = {postMode, icsMode, boardEdited, mateFoundInAnalysis};
+        savedNodes = nodeCount;
+        savedLine = refTable[0];
+        savedStart = startTime;
+        refTable[0] = LineOf(3);
+        nodeCount = 20000;
+    }
+    void TearDown() override {
+        FreePath(refTable[0]);
+        refTable[0] = savedLine;
+        postMode = saved[0];
+        icsMode = saved[1];
+        boardEdited = saved[2];
+        mateFoundInAnalysis = saved[3];
+        nodeCount = savedNodes;
+        startTime = savedStart;
+    }
+
+    // Prints iteration n with 1.231 s on the clock (far from a centisecond
+    // boundary, so a slow machine still reads 123).
+    static std::string Think(int n, int16_t score) {
+        startTime = ReadClockSeconds() - 1.231;
+        testing::internal::CaptureStdout();
+        ThinkingLine(n, score);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::vector<int32_t> saved;
+    uint32_t savedNodes;
+    PathMove* savedLine;
+    double savedStart;
+};
+
+TEST_F(ThinkingLineTest, PlainFormAndDepthRange) {
+    const std::string moves = Columns(0, 3) + Repeat(column, 3) + "\n";
+    postMode = 1;
+    icsMode = boardEdited = mateFoundInAnalysis = 0;
+    EXPECT_EQ(Think(5, 35), " 5 35 123 20000 " + moves);
+    EXPECT_EQ(Think(31, -140), "31 -140 123 20000 " + moves);
+    EXPECT_EQ(Think(32, 0), " 0 0 123 20000 " + moves);
+    EXPECT_EQ(Think(0, 0), " 0 0 123 20000 " + moves);
+    EXPECT_EQ(Think(-1, 9997), " 0 9997 123 20000 " + moves);
+}
+
+TEST_F(ThinkingLineTest, TheFirstMatchingRuleChoosesTheForm) {
+    const std::string moves = Columns(0, 3) + Repeat(column, 3);
+    const std::string plain = " 5 35 123 20000 " + moves + "\n";
+    const std::string chat =
+        "tellics whisper kibitz  5 tellics whisper kibitz 35 tellics whisper kibitz 123 "
+        "tellics whisper kibitz 20000 " +
+        moves + "\n";
+    const std::string mate = " 5 35 123 20000 " + moves + " (--> Shortest mate found!)\n";
+    struct Case {
+        int32_t post, ics, edited, mateFound;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, plain}, {0, 0, 0, 0, ""},    {0, 1, 0, 0, chat},
+        {1, 1, 0, 0, chat},  {1, 1, 1, 1, mate},  {1, 0, 1, 1, mate},
+        {0, 1, 1, 1, ""},    {1, 0, 1, 0, plain}, {1, 0, 0, 1, plain},
+    };
+    for (const Case& c : cases) {
+        postMode = c.post;
+        icsMode = c.ics;
+        boardEdited = c.edited;
+        mateFoundInAnalysis = c.mateFound;
+        EXPECT_EQ(Think(5, 35), c.expected)
+            << "post " << c.post << " ics " << c.ics << " edited " << c.edited << " mate "
+            << c.mateFound;
+    }
+}
+
+// The statistics block, with show_hash_stats on and off.
+class StatisticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedShow = show_hash_stats;
+        savedHashSizeBits = hashSizeBits;
+        hashSizeBits = 10;
+        testing::internal::CaptureStdout();
+        InitTransTable();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        show_hash_stats = savedShow;
+        hashSizeBits = savedHashSizeBits;
+        transpo = 1;
+        nodeCount = intNodeCount = leafNodeCount = quiesNodeCount = 0;
+        ttReads = ttHits = ttWrites = ttCollisions = 0;
+        generatedMoves = generateCalls = 0;
+        lastIterationTime = 0.0;
+    }
+    template <typename Printer>
+    static std::string Capture(Printer printer) {
+        testing::internal::CaptureStdout();
+        printer();
+        return testing::internal::GetCapturedStdout();
+    }
+    int32_t savedShow, savedHashSizeBits;
+};
+
+TEST_F(StatisticsTest, LinesAndTheirRates) {
+    show_hash_stats = 1;
+    nodeCount = 1000;
+    intNodeCount = 300;
+    leafNodeCount = 600;
+    quiesNodeCount = 100;
+    lastIterationTime = 0.3;
+    EXPECT_EQ(Capture(PrintNodeStatistics),
+              "1000 nodes (int:300, leaf:600, quies:100), 3333 n/s\n");
+    lastIterationTime = 0.0;
+    EXPECT_EQ(Capture(PrintNodeStatistics), "1000 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
+    nodeCount = 0;
+    lastIterationTime = 2.0;
+    EXPECT_EQ(Capture(PrintNodeStatistics), "0 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
+
+    ttReads = 10;
+    ttHits = 4;
+    ttWrites = 7;
+    ttCollisions = 3;
+    EXPECT_EQ(Capture(PrintTableStatistics),
+              "0 filled ( 0.00%), 10 reads, 4 hits (40.00%) 7 writes\n"
+              "3 collisions, 0 expected\n");
+    ttReads = ttHits = 0;
+    EXPECT_EQ(Capture(PrintTableStatistics),
+              "0 filled ( 0.00%), 0 reads, 0 hits ( 0.00%) 7 writes\n"
+              "3 collisions, 0 expected\n");
+    EXPECT_EQ(Capture(PrintRemainingPositions), "[0 positions remaining in transposition table]\n");
+
+    generatedMoves = 305;
+    generateCalls = 10;
+    EXPECT_EQ(Capture(PrintMoveStatistics), "305 moves in 10 times (30.50)\n");
+    generateCalls = 0;
+    EXPECT_EQ(Capture(PrintMoveStatistics), "305 moves in 0 times ( 0.00)\n");
+}
+
+TEST_F(StatisticsTest, PrintedOnlyWhenAskedFor) {
+    show_hash_stats = 0;
+    EXPECT_EQ(Capture(PrintNodeStatistics), "");
+    EXPECT_EQ(Capture(PrintTableStatistics), "");
+    EXPECT_EQ(Capture(PrintRemainingPositions), "");
+    EXPECT_EQ(Capture(PrintMoveStatistics), "");
+    // Without the table there is nothing to report about it.
+    show_hash_stats = 1;
+    transpo = 0;
+    EXPECT_EQ(Capture(PrintTableStatistics), "");
+    EXPECT_EQ(Capture(PrintRemainingPositions), "");
+    EXPECT_NE(Capture(PrintNodeStatistics), "");
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Whole short games through the binary: the engine's moves, the end of a
+// game by mate, stalemate, resignation and draw, the answer to draw offers,
+// depth limits that allow no search, the ply limit of the game record, and
+// analysis bounded by the GUI's input.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "transcript.h"
+
+namespace {
+
+using transcript::Count;
+using transcript::LinesStartingWith;
+
+const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
+const std::regex engineMove("move  [a-h][1-8][-x][a-h][1-8][ qrbn]|move   0-0  |move  0-0-0 ");
+
+void ExpectCleanEnd(const transcript::Result& run) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_GE(run.out.size(), counters.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - counters.size()), counters);
+}
+
+// Runs with a settings file in the working directory.
+transcript::Result RunWithSettings(const std::string& settings, const std::string& input) {
+    transcript::TempDir dir;
+    dir.Write("tinhawk.ini", settings);
+    transcript::Options options;
+    options.workDir = dir.Path();
+    return transcript::Run(input, options);
+}
+
+// The engine plays both sides for a few plies, and answers the opponent's
+// moves as Black; every move is sent in the engine's own notation and the
+// leak counters are back at 0 at the end of input.
+TEST(ShortGames, EngineMovesAndCountersReturnToZero) {
+    struct {
+        const char* input;
+        int moves;
+    } games[] = {
+        {"xboard\nnew\nsd 2\ngo\n", 1},
+        {"xboard\nnew\nforce\nsd 2\ngo\ngo\ngo\ngo\n", 4},
+        {"xboard\nprotover 2\nnew\nlevel 40 5 0\npost\nhard\neasy\ntime 30000\notim 30000\ne2e4\n"
+         "time 29000\notim 29500\nd2d4\n",
+         2},
+        {"xboard\nnew\nst 1\nsd 3\nnopost\ng1f3\n", 1},
+    };
+    for (const auto& game : games) {
+        transcript::Result run = transcript::Run(game.input);
+        ExpectCleanEnd(run);
+        std::vector<std::string> moves = LinesStartingWith(run.out, "move ");
+        EXPECT_EQ(int(moves.size()), game.moves) << game.input << run.out;
+        for (const std::string& move : moves) EXPECT_TRUE(std::regex_match(move, engineMove)) << move;
+    }
+}
+
+// The side to move has no legal move: the engine announces the result,
+// plays nothing and waits in force mode.
+TEST(GameEnds, MateAndStalemateOnTheEnginesTurn) {
+    // Black to move: the first move, then the edit keeps the side.
+    const std::string blackToMove = "xboard\nnew\nforce\na2a3\nedit\n#\n";
+    struct {
+        const char* pieces;
+        const char* announcement;
+    } cases[] = {
+        {"Kg6\nQg7\nc\nKh8\n.\n", "[Tinhawk] Mate\nopponent mates\n"},
+        {"Kf7\nQg6\nc\nKh8\n.\n", "[Tinhawk] Stalemate\ngame is a draw\n"},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(blackToMove + c.pieces + "sd 3\ngo\nping 1\n");
+        ExpectCleanEnd(run);
+        EXPECT_NE(run.out.find(c.announcement), std::string::npos) << run.out;
+        EXPECT_TRUE(LinesStartingWith(run.out, "move").empty()) << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+    }
+}
+
+// Black alone against queen and rook: every search of the engine scores far
+// below the resignation threshold. The opponent's rook walks up the a-file
+// (a shuffle would repeat a position, which the engine scores as a draw).
+const std::string lostAsBlack =
+    "xboard\nnew\nforce\na2a3\nedit\n#\nKe1\nQd1\nRa1\nc\nKh8\n.\nsd 3\ngo\na1a2\na2a3\na3a4\n";
+
+TEST(Resignation, OnTheThirdConsecutiveLowTurn) {
+    transcript::Result run = RunWithSettings("*use_resign 1\n", lostAsBlack);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(Count(run.out, "[tinhawk] score is "), 3) << run.out;
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 2u);
+    EXPECT_NE(run.out.find("\nresign\n" + counters), std::string::npos) << run.out;
+    // The endgame switch is announced once, before the first search.
+    const std::string underscores(39, '_');
+    EXPECT_EQ(Count(run.out, underscores + "\n\n[tinHawk] endgame reached\n[tinhawk] activating endgame evaluation\n" +
+                                 underscores + "\n"),
+              1);
+    std::vector<std::string> lines = LinesStartingWith(run.out, "[tinhawk] score is ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\[tinhawk\\] score is -[0-9]+ \\| concede score is -900")))
+        << lines[0];
+}
+
+TEST(Resignation, CountGuardAndSettings) {
+    struct {
+        const char* name;
+        const char* settings;
+        int scoreLines;
+        int moves;
+        bool resigns;
+    } cases[] = {
+        // The counter is reset when it reaches a guard below 3: never resigns.
+        {"Guard2", "*use_resign 1\n*resign_count 2\n", 3, 4, false},
+        {"Guard5", "*use_resign 1\n*resign_count 5\n", 3, 2, true},
+        // Without use_resign the engine plays on whatever the score.
+        {"NoFile", nullptr, 0, 4, false},
+        {"ResignOff", "*use_resign 0\n", 0, 4, false},
+        // A threshold beyond the score keeps the counter at 0.
+        {"HighThreshold", "*use_resign 1\n*resign_score 900\n", 0, 4, false},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = c.settings ? RunWithSettings(c.settings, lostAsBlack) : transcript::Run(lostAsBlack);
+        ExpectCleanEnd(run);
+        EXPECT_EQ(Count(run.out, "[tinhawk] score is "), c.scoreLines) << c.name;
+        EXPECT_EQ(int(LinesStartingWith(run.out, "move ").size()), c.moves) << c.name;
+        EXPECT_EQ(run.out.find("\nresign\n") != std::string::npos, c.resigns) << c.name;
+    }
+}
+
+// The answer to the opponent's offer rests on the last search: accepted in
+// a lost position, declined in an even one.
+TEST(DrawOffers, AnswerFollowsTheLastScore) {
+    transcript::Result run = transcript::Run(lostAsBlack.substr(0, lostAsBlack.find("a1a2")) + "ping 1\ndraw\nping 2\n");
+    ExpectCleanEnd(run);
+    EXPECT_NE(run.out.find("pong 1\n\noffer draw\npong 2\n"), std::string::npos) << run.out;
+
+    run = transcript::Run("xboard\nnew\nsd 2\ne2e4\nping 1\ndraw\nping 2\n");
+    ExpectCleanEnd(run);
+    EXPECT_NE(run.out.find("pong 1\n\ndraw declined!\nTinHawk is still optimistic about it's chances\nto win!\n"
+                           "pong 2\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// With use_draw_offer, drawish material (a rook each) makes the engine offer
+// a draw with each of its moves; without the setting it never offers.
+TEST(DrawOffers, EngineOffersWithDrawishMaterial) {
+    const std::string rookEach = "xboard\nnew\nforce\na2a3\nedit\n#\nKg1\nRa1\nc\nKg8\nRh7\n.\nsd 2\ngo\ngo\n";
+    transcript::Result run = RunWithSettings("*use_draw_offer 1\n", rookEach);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 2u) << run.out;
+    EXPECT_EQ(Count(run.out, "\noffer draw\nmove "), 2) << run.out;
+
+    run = transcript::Run(rookEach);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 2u) << run.out;
+    EXPECT_EQ(Count(run.out, "offer draw"), 0);
+}
+
+// A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
+// the engine goes to force mode instead of trying again for ever.
+TEST(DepthLimits, ZeroDepthEndsInForceMode) {
+    for (const char* depth : {"sd 0", "sd 256"}) {
+        transcript::Options options;
+        options.timeoutMs = 20000;
+        transcript::Result run = transcript::Run(std::string("xboard\nnew\n") + depth + "\ngo\nping 1\n", options);
+        ExpectCleanEnd(run);
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos) << depth;
+        EXPECT_TRUE(LinesStartingWith(run.out, "move").empty()) << depth;
+    }
+}
+
+// Unknown words are answered once the game has seen a move; "go" never is.
+TEST(UnknownCommands, AnsweredOnlyAfterAMove) {
+    transcript::Result run = transcript::Run("xboard\nnew\nforce\nhint\nping 1\ne2e4\nhint\nbk\ngo\nforce\nping 2\n");
+    ExpectCleanEnd(run);
+    size_t pong1 = run.out.find("pong 1\n");
+    ASSERT_NE(pong1, std::string::npos);
+    EXPECT_EQ(run.out.find("Error (unknown command)"), run.out.find("Error (unknown command): hint\n", pong1));
+    EXPECT_EQ(Count(run.out, "Error (unknown command)"), 2);
+    EXPECT_EQ(Count(run.out, "Error (unknown command): bk\n"), 1);
+    // Capital castling and piece moves reach the move parser, not this reply.
+    run = transcript::Run("xboard\nnew\nforce\ne2e4\nO-O\nNf3\n");
+    EXPECT_EQ(Count(run.out, "Error (unknown command)"), 0);
+    EXPECT_EQ(Count(run.out, "Error (ambiguous move): "), 2) << run.out;
+}
+
+// The game record has a fixed capacity: at its limit the engine plays no
+// further move rather than write past the history.
+TEST(GameRecord, EngineStopsAtThePlyLimit) {
+    std::string input = "xboard\nnew\nforce\n";
+    for (int i = 0; i < 230; i++) input += "g1f3\ng8f6\nf3g1\nf6g8\n";
+    input += "sd 1\ngo\ngo\ngo\nping 1\n";
+    transcript::Result run = transcript::Run(input);
+    ExpectCleanEnd(run);
+    EXPECT_NE(run.out.find("ERROR: game record full at ply 900"), std::string::npos);
+    EXPECT_LE(LinesStartingWith(run.out, "move ").size(), 1u);
+    EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+}
+
+// Analysis searches until the GUI says something; a move, "undo", "new" or a
+// finished edit starts a new analysis of the new position, "." is accepted
+// silently (the analysis goes on), and "exit" leaves analysis mode with no
+// move played.
+TEST(Analysis, BoundedByTheGuisInput) {
+    std::vector<transcript::Step> steps = {
+        {0, "xboard\nnew\npost\nanalyze\n"},
+        {1200, "e2e4\n"},
+        {1200, ".\n"},
+        {1200, "undo\n"},
+        {1200, "new\n"},
+        {1200, "edit\n#\nKe1\nPe2\nc\nKe8\n.\n"},
+        {1200, "exit\n"},
+        {800, "ping 1\nquit\n"},
+    };
+    transcript::Result run = transcript::RunSteps(steps);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(LinesStartingWith(run.out, "move").empty());
+    EXPECT_EQ(Count(run.out, "Error"), 0) << run.out;
+    EXPECT_NE(run.out.find("pong 1\n\ntinhawk terminating!\n"), std::string::npos);
+
+    // Every start of an analysis begins again at depth 1: the first one, the
+    // move, the resumption after ".", the undo, the new game and the edit.
+    std::regex firstIteration("\\n 1 -?[0-9]+ [0-9]+ [0-9]+ ");
+    auto starts = std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), firstIteration),
+                                std::sregex_iterator());
+    EXPECT_EQ(starts, 6) << run.out;
+
+    // Thinking lines whose line starts with a white move (from rank 1 or 2),
+    // then with a black one after e2e4, then white again after the undo.
+    std::regex thinking("\\n *[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ [ .][a-h]([1-8])[-x]");
+    std::string order;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), thinking), end; it != end; ++it) {
+        char rank = (*it)[1].str()[0];
+        char side = rank <= '2' ? 'w' : rank >= '7' ? 'b' : '?';
+        if (order.empty() || order.back() != side) order += side;
+    }
+    EXPECT_EQ(order, "wbw") << run.out;
+}
+
+// At the end of input an analysis stops and the process ends normally.
+TEST(Analysis, EndsAtEndOfInput) {
+    transcript::Options options;
+    options.timeoutMs = 30000;
+    transcript::Result run = transcript::Run("xboard\nnew\nanalyze\n", options);
+    ExpectCleanEnd(run);
+}
+
+}  // namespace

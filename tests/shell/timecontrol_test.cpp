@@ -1,0 +1,123 @@
+// The time budget: the clock commands against the formula's worked
+// examples and its rules at and after the time control.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "shell/shell.h"
+
+namespace {
+
+// The per-game values InitGame sets, with the clocks of a fresh process.
+void FreshGame(int moves, int played) {
+    movesPerControl = moves;
+    movesPlayed = played;
+    timeAdjust = 60;
+    controlTerm = 0;
+    opponentClock = 0;
+    timeBudget = 0;
+    maxDepth = 80;
+}
+
+struct BudgetCase {
+    const char* name;
+    int movesPerControl;
+    int movesPlayed;
+    int otim;         // centiseconds
+    int time;         // centiseconds
+    int expectedMs;
+};
+
+class ClockBudget : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(ClockBudget, FollowsTheFormula) {
+    const BudgetCase& c = GetParam();
+    FreshGame(c.movesPerControl, c.movesPlayed);
+    OpponentClockCommand(c.otim);
+    ClockCommand(c.time);
+    EXPECT_EQ(timeBudget, c.expectedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ClockBudget,
+    testing::Values(
+        // Five minutes each, 40 moves per control: 30000 x 140 / 600.
+        BudgetCase{"EqualClocks", 40, 0, 30000, 30000, 7000},
+        // No opponent clock: lead 27 counts twice, 30000 x 194 / 600.
+        BudgetCase{"LeadCountsTwiceBeforeTheControl", 40, 0, 0, 30000, 9700},
+        // Behind on the clock there is no lead; remaining plies 2 x 40 - 10.
+        BudgetCase{"BehindOnTheClock", 40, 10, 60000, 30000, 30000 * (60 + 70) / 600},
+        // A clock whose product leaves 32 bits is clamped, not wrapped.
+        BudgetCase{"HugeClockIsClamped", 40, 0, 0, 2000000000, INT_MAX},
+        // Clock readings of any sign go through as they are.
+        BudgetCase{"NegativeClock", 40, 0, 0, -600, -140}),
+    [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+
+TEST(ClockBudgetRules, ReachingTheControlRaisesTheAdditiveTerm) {
+    FreshGame(40, 0);
+    OpponentClockCommand(30000);
+    ClockCommand(30000);
+    ASSERT_EQ(controlTerm, 80);
+    // Exactly at the control: 60 becomes 70, then 80 on a repeated "time";
+    // the remaining-plies term keeps its last value.
+    movesPlayed = 40;
+    ClockCommand(30000);
+    EXPECT_EQ(timeAdjust, 70);
+    EXPECT_EQ(controlTerm, 80);
+    EXPECT_EQ(timeBudget, 30000 * (70 + 80) / 600);
+    ClockCommand(30000);
+    EXPECT_EQ(timeAdjust, 80);
+    // Past the control everything is frozen: the budget follows the clock alone.
+    movesPlayed = 41;
+    ClockCommand(12000);
+    EXPECT_EQ(timeAdjust, 80);
+    EXPECT_EQ(controlTerm, 80);
+    EXPECT_EQ(timeBudget, 12000 * (80 + 80) / 600);
+}
+
+TEST(ClockBudgetRules, LevelZeroMeansForty) {
+    SetLevel(0);
+    EXPECT_EQ(movesPerControl, 40);
+    SetLevel(25);
+    EXPECT_EQ(movesPerControl, 25);
+}
+
+TEST(ClockBudgetRules, DepthLimitIsASignedByteAndOutlivesTheClock) {
+    struct { int given; int stored; } depths[] = {{5, 5}, {300, 44}, {256, 0}, {200, -56}};
+    for (auto d : depths) {
+        DepthCommand(d.given);
+        EXPECT_EQ(maxDepth, d.stored) << d.given;
+        EXPECT_EQ(timeBudget, depthOnlyBudget);
+    }
+    // "sd 6" then "time": the depth stays, the budget comes from the clock.
+    FreshGame(40, 0);
+    DepthCommand(6);
+    OpponentClockCommand(30000);
+    ClockCommand(30000);
+    EXPECT_EQ(maxDepth, 6);
+    EXPECT_EQ(timeBudget, 7000);
+}
+
+TEST(ClockBudgetRules, SecondsPerMove) {
+    SecondsPerMoveCommand(5);
+    EXPECT_EQ(timeBudget, 5000);
+    SecondsPerMoveCommand(3000000);
+    EXPECT_EQ(timeBudget, INT_MAX);
+}
+
+TEST(ProtocolNumbers, ReadLikePercentDButClamped) {
+    struct { const char* text; int ok; int value; } cases[] = {
+        {"7", 1, 7},           {"  -12x", 1, -12},          {"+3", 1, 3},
+        {"x7", 0, 0},          {"", 0, 0},                  {"-", 0, 0},
+        {"99999999999", 1, INT_MAX}, {"-99999999999", 1, INT_MIN},
+    };
+    for (auto c : cases) {
+        int value = 0;
+        EXPECT_EQ(ParseNumber(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Runs the engine binary as a GUI would: a fresh working directory (so only
+// the settings file a test writes is read), lines on standard input, and
+// everything it prints on standard output and standard error collected.
+// A run that outlives its timeout is killed and reported, so a hang fails
+// the test instead of blocking the suite.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace transcript {
+
+// A working directory of its own, removed with its files.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/tinhawk-shell-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made != nullptr ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    void Write(const std::string& name, const std::string& content) const {
+        std::ofstream(path_ + "/" + name, std::ios::binary) << content;
+    }
+
+private:
+    std::string path_;
+};
+
+// Input written after a pause, for conversations that depend on timing
+// (analysis is stopped by input arriving while it searches).
+struct Step {
+    int delayMs;
+    std::string text;
+};
+
+struct Result {
+    std::string out;
+    std::string err;
+    int exitStatus = -1;  // exit code; -1 when killed by a signal
+    bool timedOut = false;
+};
+
+struct Options {
+    std::vector<std::string> args;
+    std::string workDir;       // empty: a fresh temporary directory
+    int timeoutMs = 60000;
+};
+
+inline long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+inline Result RunSteps(const std::vector<Step>& steps, const Options& options = {}) {
+    // Writing to an engine that has already quit must not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+    Result result;
+    TempDir ownDir;
+    const std::string workDir = options.workDir.empty() ? ownDir.Path() : options.workDir;
+
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TINHAWK_BINARY));
+        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TINHAWK_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    const long long start = NowMs();
+    long long stepStart = start;
+    size_t step = 0, written = 0;
+    int writeFd = in[1];
+    bool outOpen = true, errOpen = true;
+    if (steps.empty()) {
+        close(writeFd);
+        writeFd = -1;
+    }
+    while (outOpen || errOpen) {
+        long long now = NowMs();
+        if (now - start > options.timeoutMs) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3];
+        int n = 0;
+        int outIndex = -1, errIndex = -1, inIndex = -1;
+        if (outOpen) { fds[n] = {out[0], POLLIN, 0}; outIndex = n++; }
+        if (errOpen) { fds[n] = {err[0], POLLIN, 0}; errIndex = n++; }
+        bool stepReady = writeFd >= 0 && now - stepStart >= steps[step].delayMs;
+        if (stepReady) { fds[n] = {writeFd, POLLOUT, 0}; inIndex = n++; }
+        poll(fds, n, 20);
+
+        char buffer[4096];
+        if (outIndex >= 0 && fds[outIndex].revents != 0) {
+            ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got > 0) result.out.append(buffer, size_t(got));
+            else outOpen = false;
+        }
+        if (errIndex >= 0 && fds[errIndex].revents != 0) {
+            ssize_t got = read(err[0], buffer, sizeof buffer);
+            if (got > 0) result.err.append(buffer, size_t(got));
+            else errOpen = false;
+        }
+        if (inIndex >= 0 && fds[inIndex].revents != 0) {
+            const std::string& text = steps[step].text;
+            ssize_t put = text.size() > written ? write(writeFd, text.data() + written, text.size() - written) : 0;
+            if (put < 0 && errno != EAGAIN) {
+                // The engine has gone; nothing more can be said to it.
+                close(writeFd);
+                writeFd = -1;
+            } else if (put >= 0) {
+                written += size_t(put);
+            }
+            if (writeFd >= 0 && written >= text.size()) {
+                step++;
+                written = 0;
+                stepStart = NowMs();
+                if (step == steps.size()) {
+                    close(writeFd);
+                    writeFd = -1;
+                }
+            }
+        }
+    }
+    if (writeFd >= 0) close(writeFd);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline Result Run(const std::string& input, const Options& options = {}) {
+    return RunSteps({{0, input}}, options);
+}
+
+// Lines of the output that begin with the prefix, without their line ends.
+inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(begin, prefix.size(), prefix) == 0) lines.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+inline int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) count++;
+    return count;
+}
+
+}  // namespace transcript

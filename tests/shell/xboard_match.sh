@@ -1,0 +1,183 @@
+#!/bin/bash
+# Plays TinHawk through the real xboard, headless under Xvfb, and checks
+# that the GUI saw nothing but normal chess from it.
+#
+#   xboard_match.sh ENGINE match       two games from the start, colours alternating
+#   xboard_match.sh ENGINE positions   games from set-up positions (both sides to
+#                                      move, castling still possible), sent with "edit"
+#   xboard_match.sh ENGINE analysis    an analysis session over a short game
+#
+# A game fails the test when it ends by an illegal move, a false claim, a
+# time forfeit of TinHawk, a crash or disconnect, without a result, or when
+# the match hangs. On failure the PGN and xboard's debug log are kept and
+# their paths and tails printed.
+set -u
+
+engine=$(readlink -f "$1")
+mode=$2
+export PATH=$PATH:/usr/games
+
+work=$(mktemp -d /tmp/tinhawk-xboard-XXXXXX)
+mkdir -p "$work/home" "$work/engine"
+pgn=$work/games.pgn
+debug=$work/xboard.debug
+
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($mode): $*"
+    echo "kept: $work"
+    if [ -f "$pgn" ]; then echo "--- tail of $pgn"; tail -n 40 "$pgn"; fi
+    if [ -f "$debug" ]; then echo "--- tail of $debug"; tail -n 60 "$debug"; fi
+    exit 1
+}
+
+for tool in xboard Xvfb fairymax; do
+    command -v "$tool" > /dev/null || fail "$tool is not installed"
+done
+
+# A display of its own: Xvfb picks a free number and reports it.
+exec 9> "$work/display"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 9>&-
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=":$(head -n 1 "$work/display")"
+
+common=(-fcp "$engine" -fd "$work/engine" -scp fairymax -sd /tmp
+        -debug -nameOfDebugFile "$debug"
+        -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
+        -xponder -autoCallFlag true -testLegality true -testClaims true
+        -checkMates true -materialDraws true -trivialDraws false
+        -showThinking true -pgnExtendedInfo true -matchPause 500
+        -soundProgram "" -soundMove "")
+
+# Checks every game of the PGN; $1 is the number of games expected.
+check_games() {
+    local expected=$1
+    [ -f "$pgn" ] || fail "no PGN written"
+    # One line per game: white|black|result|comment before the result.
+    awk '
+        function flush() { if (white != "") print white "|" black "|" result "|" reason; white = black = result = reason = "" }
+        /^\[Event /  { flush() }
+        /^\[White "/ { white = substr($0, 9, length($0) - 10) }
+        /^\[Black "/ { black = substr($0, 9, length($0) - 10) }
+        /^\[Result "/ { result = substr($0, 10, length($0) - 11) }
+        /^[^[]/ && match($0, /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/) {
+            text = substr($0, RSTART, RLENGTH)
+            reason = substr(text, 2, index(text, "}") - 2)
+        }
+        END { flush() }
+    ' "$pgn" > "$work/results"
+    cat "$work/results"
+    local games
+    games=$(wc -l < "$work/results")
+    [ "$games" -eq "$expected" ] || fail "$games games finished, $expected expected"
+    local ours=0
+    while IFS='|' read -r white black result reason; do
+        case "$white$black" in *TinHawk*) ours=$((ours + 1)) ;; esac
+        [ "$result" = "*" ] && fail "a game without result: $reason"
+        case "$reason" in
+            *Forfeit*|*[Ii]llegal*|*False*|*disconnect*|*terminated*|*exited*|*crash*|*abort*)
+                fail "game ended abnormally: $white vs $black: $reason" ;;
+        esac
+        # A time forfeit by TinHawk: the winner is the other side.
+        case "$reason" in
+            "White wins on time"*) [[ "$black" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
+            "Black wins on time"*) [[ "$white" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
+        esac
+    done < "$work/results"
+    [ "$ours" -eq "$expected" ] || fail "TinHawk played $ours of $expected games"
+    # Every game's end appears in the debug log; nothing the engine said was
+    # taken for an illegal-move claim or an unknown reply.
+    grep -Eq '<first : (Illegal move|Error.*llegal)' "$debug" && fail "TinHawk claimed an illegal move"
+    return 0
+}
+
+case "$mode" in
+match)
+    HOME=$work/home DISPLAY=$display timeout 240 xboard "${common[@]}" \
+        -matchGames 2 -tc 0:12 -mps 40 -adjudicateDrawMoves 100 \
+        -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
+    status=$?
+    [ $status -eq 124 ] && fail "the match hung (killed after 240 s)"
+    [ $status -eq 0 ] || fail "xboard exited with status $status"
+    check_games 2
+    ;;
+positions)
+    # Black to move with a white pawn on a2 (xboard sends a2a3 before the
+    # edit) and without one (it sends "black"); White to move; castling
+    # rights on both sides wherever kings and rooks stand at home.
+    cat > "$work/positions.fen" << 'EOF'
+r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1
+r3k2r/pp3ppp/2n2n2/3p4/3P4/2N2N2/1PP2PPP/R3K2R b KQkq - 0 1
+r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1
+4k2r/pp3ppp/2n5/8/8/5N2/PP3PPP/R3K3 w Qk - 0 1
+EOF
+    HOME=$work/home DISPLAY=$display timeout 300 xboard "${common[@]}" \
+        -matchGames 4 -tc 0:12 -mps 40 -adjudicateDrawMoves 80 \
+        -lpf "$work/positions.fen" -lpi -1 \
+        -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
+    status=$?
+    [ $status -eq 124 ] && fail "the match hung (killed after 300 s)"
+    [ $status -eq 0 ] || fail "xboard exited with status $status"
+    check_games 4
+    # The set-up really went through the edit commands.
+    grep -Eq '>first : edit$' "$debug" || fail "no position was sent with edit"
+    ;;
+analysis)
+    # xboard steps through the game in analysis mode: the first move, then
+    # "analyze", the other moves one by one, periodic ".", and "exit".
+    cat > "$work/game.pgn" << 'EOF'
+[Event "analysis"]
+[White "a"]
+[Black "b"]
+[Result "*"]
+
+1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 *
+EOF
+    HOME=$work/home DISPLAY=$display xboard -fcp "$engine" -fd "$work/engine" \
+        -lgf "$work/game.pgn" -mode AnalyzeFile -timeDelay 1 \
+        -debug -nameOfDebugFile "$debug" -noGUI -popupExitMessage false -saveSettingsOnExit false \
+        -soundProgram "" -soundMove "" > "$work/xboard.out" 2>&1 &
+    gui=$!
+    # xboard stays open after the last move: wait for its "exit", let the
+    # engine settle, then close the GUI.
+    for _ in $(seq 600); do
+        grep -Eq '>first : exit$' "$debug" 2> /dev/null && break
+        kill -0 $gui 2> /dev/null || break
+        sleep 0.1
+    done
+    sleep 2
+    kill -0 $gui 2> /dev/null || fail "xboard ended during the analysis"
+    kill $gui; wait $gui 2> /dev/null
+    grep -Eq '>first : exit$' "$debug" || fail "the analysis did not reach its end within 60 s"
+    grep -Eq '>first : analyze$' "$debug" || fail "xboard did not start an analysis"
+    # The engine answered every position with thinking lines and played nothing.
+    awk '
+        />first : [a-h][1-8][a-h][1-8]/ { moves++; waiting = 1 }
+        /<first : +[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ / { if (waiting) answered++; waiting = 0; lines++ }
+        /<first : move / { played++ }
+        /<first : Error/ { errors++ }
+        END {
+            printf "moves %d, answered %d, thinking lines %d, played %d, errors %d\n", moves, answered, lines, played, errors
+            exit !(moves >= 5 && answered == moves && lines > moves && played == 0 && errors == 0)
+        }
+    ' "$debug" || fail "the analysis did not follow the moves"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+
+echo "PASS ($mode)"
+rm -rf "$work"
+exit 0

@@ -1,0 +1,220 @@
+// Perft: counts the leaf nodes of the legal-move tree with the engine's own
+// GenerateMoves, MakeMove and UnmakeMove, to check generation against known
+// counts and to time generation and make/unmake.
+//
+//   tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]
+//   tinhawk-perft --epd FILE [--max-nodes N] [--bulk]
+//                 [--expect-positions N] [--expect-depths N]
+//
+// The last line of a count is "nodes N". --bulk counts the last ply from the
+// size of the generated list instead of making each move. --epd checks every
+// line "FEN ;D1 20 ;D2 400 ..." at the depths whose expected count is at most
+// N, prints each mismatch and a summary, and exits 1 on any mismatch, on a
+// line that cannot be read, or when fewer positions or depths ran than
+// expected.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "eval/eval.h"
+
+namespace {
+
+bool bulkCount = false;
+
+uint64_t Perft(int depth) {
+    if (depth == 0) return 1;
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    uint64_t nodes = 0;
+    if (depth == 1 && bulkCount) {
+        nodes = count;
+    } else {
+        for (int i = 0; i < count; i++) {
+            MakeMove(list[i]);
+            nodes += depth == 1 ? 1 : Perft(depth - 1);
+            UnmakeMove();
+        }
+    }
+    if (list) {
+        free(list);
+        moveListCount--;
+    }
+    return nodes;
+}
+
+// Coordinate text of a move (e2e4, e7e8q), the form other engines print.
+void CoordinateText(const Move& move, char text[6]) {
+    text[0] = char('a' + FileOf(move.from) - 1);
+    text[1] = char('0' + RankOf(move.from));
+    text[2] = char('a' + FileOf(move.to) - 1);
+    text[3] = char('0' + RankOf(move.to));
+    text[4] = 0;
+    if (move.promotion) {
+        text[4] = (move.promotion & QUEEN) ? 'q' : (move.promotion & ROOK) ? 'r'
+                  : (move.promotion & BISHOP) ? 'b' : 'n';
+        text[5] = 0;
+    }
+}
+
+uint64_t Divide(int depth) {
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    uint64_t total = 0;
+    for (int i = 0; i < count; i++) {
+        char text[6];
+        CoordinateText(list[i], text);
+        MakeMove(list[i]);
+        uint64_t nodes = Perft(depth - 1);
+        UnmakeMove();
+        printf("%s: %llu\n", text, (unsigned long long)nodes);
+        total += nodes;
+    }
+    if (list) {
+        free(list);
+        moveListCount--;
+    }
+    return total;
+}
+
+// The tables InitGame builds, with fixed keys and without the settings file
+// or the transposition table.
+void InitTables() {
+    InitHashKeys(20240101u);
+    ClearBoard();
+    InitMoveTables();
+    InitPieceChars();
+    SetPieceValues();
+}
+
+bool SetPosition(const char* text) {
+    if (strcmp(text, "startpos") == 0) {
+        ClearBoard();
+        SetupInitialPosition();
+        ScaleBaseTables();
+        return true;
+    }
+    if (!LoadFen(text)) return false;
+    ScaleBaseTables();
+    return true;
+}
+
+int RunEpd(const char* fileName, uint64_t maxNodes, long expectPositions, long expectDepths) {
+    FILE* file = fopen(fileName, "r");
+    if (!file) {
+        printf("cannot open %s\n", fileName);
+        return 1;
+    }
+    char line[4096];
+    int lineNumber = 0, positions = 0, depths = 0, mismatches = 0, badLines = 0;
+    uint64_t totalNodes = 0;
+    while (fgets(line, sizeof line, file)) {
+        lineNumber++;
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        if (text.empty() || text[0] == '#') continue;
+
+        // 1. The position.
+        size_t semicolon = text.find(';');
+        std::string fen = text.substr(0, semicolon);
+        if (semicolon == std::string::npos || !SetPosition(fen.c_str())) {
+            printf("bad line %d: %s\n", lineNumber, text.c_str());
+            badLines++;
+            continue;
+        }
+        positions++;
+
+        // 2. Every depth in reach.
+        const char* p = text.c_str() + semicolon;
+        bool readAll = true;
+        while ((p = strchr(p, ';')) != nullptr) {
+            p++;
+            int depth = 0;
+            unsigned long long expected = 0;
+            if (sscanf(p, " D%d %llu", &depth, &expected) != 2 || depth < 1) {
+                readAll = false;
+                break;
+            }
+            if (expected > maxNodes) continue;
+            uint64_t nodes = Perft(depth);
+            depths++;
+            totalNodes += nodes;
+            if (nodes != expected) {
+                mismatches++;
+                printf("mismatch line %d depth %d: expected %llu, got %llu: %s\n", lineNumber, depth,
+                       expected, (unsigned long long)nodes, fen.c_str());
+            }
+        }
+        if (!readAll) {
+            printf("bad depth entry on line %d\n", lineNumber);
+            badLines++;
+        }
+    }
+    fclose(file);
+
+    printf("positions %d, depths %d, mismatches %d, bad lines %d\n", positions, depths, mismatches,
+           badLines);
+    int status = mismatches || badLines || depths == 0;
+    if (expectPositions >= 0 && positions != expectPositions) {
+        printf("expected %ld positions, ran %d\n", expectPositions, positions);
+        status = 1;
+    }
+    if (expectDepths >= 0 && depths != expectDepths) {
+        printf("expected %ld depth checks, ran %d\n", expectDepths, depths);
+        status = 1;
+    }
+    if (moveListCount != 0) {
+        printf("move lists left allocated: %d\n", moveListCount);
+        status = 1;
+    }
+    printf("nodes %llu\n", (unsigned long long)totalNodes);
+    return status;
+}
+
+int Usage() {
+    printf("usage: tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]\n"
+           "       tinhawk-perft --epd FILE [--max-nodes N] [--bulk] [--expect-positions N]"
+           " [--expect-depths N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    const char* epdFile = nullptr;
+    const char* position = nullptr;
+    int depth = -1;
+    bool divide = false;
+    uint64_t maxNodes = UINT64_MAX;
+    long expectPositions = -1, expectDepths = -1;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (strcmp(arg, "--divide") == 0) divide = true;
+        else if (strcmp(arg, "--bulk") == 0) bulkCount = true;
+        else if (strcmp(arg, "--epd") == 0 && hasValue) epdFile = argv[++i];
+        else if (strcmp(arg, "--max-nodes") == 0 && hasValue) maxNodes = strtoull(argv[++i], nullptr, 10);
+        else if (strcmp(arg, "--expect-positions") == 0 && hasValue) expectPositions = atol(argv[++i]);
+        else if (strcmp(arg, "--expect-depths") == 0 && hasValue) expectDepths = atol(argv[++i]);
+        else if (!position && !epdFile) position = arg;
+        else if (depth < 0) depth = atoi(arg);
+        else return Usage();
+    }
+
+    InitTables();
+    if (epdFile) return RunEpd(epdFile, maxNodes, expectPositions, expectDepths);
+    if (!position || depth < 0) return Usage();
+    if (!SetPosition(position)) {
+        printf("bad position: %s\n", position);
+        return 2;
+    }
+    uint64_t nodes = divide && depth > 0 ? Divide(depth) : Perft(depth);
+    printf("nodes %llu\n", (unsigned long long)nodes);
+    return 0;
+}
