@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/movetext.h"
 #include "eval/eval.h"
 
 namespace {
@@ -131,8 +132,8 @@ void MakeMove(const Move& move) {
     // 1.-4. Destination, and the move with its text unless it is stored already.
     lastTo = m.to;
     if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
-        SetCaptureMark();
-        FormatMove(m, notationHistory[p]);
+        captureMark = movetext::CaptureMarkNow();
+        movetext::WriteMoveText(m, captureMark, notationHistory[p]);
         moveHistory[p] = m;
         redoLimit = n;
     }
@@ -254,6 +255,9 @@ void MakeMove(const Move& move) {
 }
 
 void UnmakeMove() {
+#ifdef TINHAWK_CHECKS
+    if (gamePly == 0 || gamePly > redoLimit) CheckFailed("UnmakeMove", "no move stored below this ply");
+#endif
     uint16_t p = uint16_t(gamePly - 1);
     const Move m = moveHistory[p];
 

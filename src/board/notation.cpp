@@ -7,20 +7,13 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/movetext.h"
 
 // Fourth character of a formatted capture: 'x' for the engine's own moves
 // outside force mode, '-' otherwise.
 char captureMark = '-';
 
 namespace {
-
-char PromotionLetter(Piece promotion) {
-    if (promotion & QUEEN) return 'q';
-    if (promotion & ROOK) return 'r';
-    if (promotion & BISHOP) return 'b';
-    if (promotion & KNIGHT) return 'n';
-    return pieceChars[promotion | 1];
-}
 
 // Brings the GUI's word into the formatted shape. The buffer must hold at
 // least seven characters (the word grows by its separator).
@@ -72,30 +65,9 @@ bool WordMatches(const char* word, const char* formatted, const Move& move) {
 
 }  // namespace
 
-void FormatMove(const Move& move, char text[8]) {
-    bool ownMove = engineSide == sideToMove;
-    if (move.flags & SHORT_CASTLE) {
-        memcpy(text, ownMove ? "  0-0  " : engineSide == BLACK ? " e1-g1 " : " e8-g8 ", 8);
-        return;
-    }
-    if (move.flags & LONG_CASTLE) {
-        memcpy(text, ownMove ? " 0-0-0 " : engineSide == WHITE ? " e8-c8 " : " e1-c1 ", 8);
-        return;
-    }
-    Piece piece = board[move.from];
-    text[0] = (piece & PAWN) ? ' ' : pieceChars[piece | 1];
-    text[1] = char((move.from & 15) + 0x60);
-    text[2] = char('0' + (move.from >> 4) - 1);
-    text[3] = move.captured ? captureMark : '-';
-    text[4] = char((move.to & 15) + 0x60);
-    text[5] = char('0' + (move.to >> 4) - 1);
-    text[6] = move.promotion ? PromotionLetter(move.promotion) : ' ';
-    text[7] = 0;
-}
+void FormatMove(const Move& move, char text[8]) { movetext::WriteMoveText(move, captureMark, text); }
 
-void SetCaptureMark() {
-    captureMark = (engineSide == sideToMove && !forceMode) ? 'x' : '-';
-}
+void SetCaptureMark() { captureMark = movetext::CaptureMarkNow(); }
 
 void ParseMove(char* text) {
     // 1. The empty word.

@@ -43,8 +43,8 @@ TEST(ShortGames, EngineMovesAndCountersReturnToZero) {
     } games[] = {
         {"xboard\nnew\nsd 2\ngo\n", 1},
         {"xboard\nnew\nforce\nsd 2\ngo\ngo\ngo\ngo\n", 4},
-        {"xboard\nprotover 2\nnew\nlevel 40 5 0\npost\nhard\neasy\ntime 30000\notim 30000\ne2e4\n"
-         "time 29000\notim 29500\nd2d4\n",
+        {"xboard\nprotover 2\nnew\nlevel 40 5 0\npost\nhard\neasy\ntime 3000\notim 3000\ne2e4\n"
+         "time 2900\notim 2950\nd2d4\n",
          2},
         {"xboard\nnew\nst 1\nsd 3\nnopost\ng1f3\n", 1},
     };
