@@ -4,7 +4,8 @@
 //
 // Everything here is plain global, fixed-size state; routines take few
 // arguments and talk through these globals. Each global is defined (with its
-// meaning, unit and range) in position.cpp, zobrist.cpp or movegen.cpp.
+// meaning, unit and range) in position.cpp, attacks.cpp, movegen.cpp,
+// notation.cpp or zobrist.cpp.
 #pragma once
 
 #include <cstdint>

@@ -152,9 +152,10 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     // 6. Interior node. Analysis looks for a waiting input line now and then.
     intNodeCount++;
     nodeCount++;
-    if (pollInput && nodeCount - lastInputPoll >= inputPollInterval) {
+    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
         lastInputPoll = nodeCount;
-        if (InputPending()) stopSearch = 1;
+        if (pollInput && InputPending()) stopSearch = 1;
+        if (pollClock && ReadClockMilliseconds() - searchStartMs >= hardTimeLimit) stopSearch = 1;
     }
     int16_t best = 0;
     Move bestMove{};

@@ -20,13 +20,6 @@ namespace {
 constexpr int depthCeiling = 80;
 constexpr uint16_t startPlyCeiling = 455;
 
-// Wall clock in whole milliseconds, the unit of the time budget.
-int64_t ReadClockMilliseconds() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
-}
-
 void ZeroCounters() {
     nodeCount = 0;
     intNodeCount = 0;
@@ -69,6 +62,13 @@ void SiftWorstUp(Move* list, int node, int last) {
 
 }  // namespace
 
+// Wall clock in whole milliseconds, the unit of the time budget.
+int64_t ReadClockMilliseconds() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
+}
+
 int InputPending() {
     pollfd input{};
     input.fd = 0;
@@ -91,6 +91,7 @@ void SortMoves(Move* list, int count) {
 void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     // 1. Clocks, counters and the one-shot stop request.
     const int64_t startMs = ReadClockMilliseconds();
+    searchStartMs = startMs;
     generatedMoves = 0;
     generateCalls = 0;
     mateFoundInAnalysis = 0;
@@ -101,6 +102,7 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     for (PathMove*& slot : refTable) slot = nullptr;
     ZeroCounters();
     pollInput = analyzeMode ? 1 : 0;
+    pollClock = !analyzeMode && hardTimeLimit > 0 ? 1 : 0;
     lastInputPoll = 0;
     *bestMove = Move{};
 
@@ -307,4 +309,5 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     // 15. Move-generation statistics.
     PrintMoveStatistics();
     pollInput = 0;
+    pollClock = 0;
 }

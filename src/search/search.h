@@ -109,7 +109,18 @@ constexpr int quiescePlyLimit = maxPly - 2;
 // whenever nodeCount has grown by inputPollInterval since the last look.
 constexpr uint32_t inputPollInterval = 4096;
 extern uint8_t pollInput;
+extern uint8_t pollClock;
 extern uint32_t lastInputPoll;
+
+// The hard stop of a timed search, in milliseconds from its start (0: none).
+// The budget decides only whether another iteration begins, and one
+// iteration can take many times the last; within a game clock this bounds
+// the whole search so that the engine never loses on time. Set by the shell
+// from the clock commands; a search without a clock (depth limit, analysis,
+// the bench) has none and stays deterministic.
+extern int32_t hardTimeLimit;
+extern int64_t searchStartMs;
+int64_t ReadClockMilliseconds();
 
 // True when a line of input is waiting on standard input (analysis only
 // looks; nothing is read).

@@ -17,6 +17,10 @@ uint32_t illegalTtMoves = 0;
 // 16 bits by design. Cleared at every search.
 uint16_t historyTable[2][squareEntries][squareEntries];
 
+// Hard stop of a timed search in milliseconds after searchStartMs (0: none).
+int32_t hardTimeLimit = 0;
+int64_t searchStartMs = 0;
+
 // Set by the driver to abandon the search; read after every child search.
 uint8_t stopSearch = 0;
 // Game ply of the search root (capped at 455); distances to mate count from it.
@@ -32,4 +36,6 @@ double lastIterationTime = 0.0;
 // Set by the driver while analysing: Search then looks for a pending input
 // line every inputPollInterval nodes, counted from lastInputPoll.
 uint8_t pollInput = 0;
+// A timed search looks at the clock on the same schedule (hardTimeLimit).
+uint8_t pollClock = 0;
 uint32_t lastInputPoll = 0;

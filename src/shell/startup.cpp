@@ -103,5 +103,6 @@ void InitGame() {
     movesPlayed = 0;
     timeAdjust = settingsTimeAdjust != 0 ? settingsTimeAdjust : 60;
     timeBudget = 0;
+    hardTimeLimit = 0;
     controlTerm = 0;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -12,6 +13,13 @@ int32_t ClampToInt32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return int32_t(value);
+}
+
+// A hard stop in milliseconds with room for the way back to the GUI; never
+// 0, which would mean no limit.
+int64_t HardLimitFor(int64_t milliseconds) {
+    const int64_t margin = milliseconds / 10 < 50 ? milliseconds / 10 : 50;
+    return milliseconds - margin > 1 ? milliseconds - margin : 1;
 }
 
 }  // namespace
@@ -62,11 +70,16 @@ void ClockCommand(int32_t centiseconds) {
     //    would overflow 32 bits.
     int64_t product = int64_t(centiseconds) * (lead + timeAdjust + controlTerm);
     timeBudget = ClampToInt32(product / 600);
+    // 5. The hard stop: the budget only decides whether another iteration
+    //    begins, so a search is also cut off at a fifth of the clock.
+    hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(centiseconds) * 10 / 5));
 }
 
 // "st": seconds per move, a fixed budget until the next "time".
 void SecondsPerMoveCommand(int32_t seconds) {
     timeBudget = ClampToInt32(int64_t(seconds) * 1000);
+    // The GUI's clock runs out at the full time: stop the search before it.
+    hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(seconds) * 1000));
 }
 
 // "sd": a depth limit that lasts until the next game; the budget becomes
@@ -75,4 +88,5 @@ void SecondsPerMoveCommand(int32_t seconds) {
 void DepthCommand(int32_t depth) {
     maxDepth = int8_t(depth);
     timeBudget = depthOnlyBudget;
+    hardTimeLimit = 0;
 }

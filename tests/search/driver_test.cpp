@@ -142,6 +142,29 @@ TEST_F(ThinkTest, ZeroBudgetReturnsTheFirstSortedMove) {
     EXPECT_EQ(out, "\n");    // only the sums' empty line: no iteration, no thinking line
 }
 
+// A timed search is cut off inside an iteration by the hard stop: it
+// returns a legal move (the best of the last finished iteration) long before
+// the depth limit, with every list and line freed.
+TEST_F(ThinkTest, HardStopEndsALongIteration) {
+    Start("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8");
+    timeBudget = depthOnlyBudget;
+    hardTimeLimit = 300;
+    Run(60);
+    hardTimeLimit = 0;
+    timeBudget = 0;
+    EXPECT_NE(best.from, 0);
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    bool legal = false;
+    for (int i = 0; i < count; i++) legal = legal || SameMove(list[i], best);
+    free(list);
+    moveListCount--;
+    EXPECT_TRUE(legal) << MoveText(best);
+    // The stored root depth shows that the search ended far below 60.
+    EXPECT_LT(StoredRootDepth(), 30);
+}
+
 TEST_F(ThinkTest, DepthZeroGivesNoMove) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     postMode = 1;

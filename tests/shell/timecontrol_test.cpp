@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -103,6 +104,26 @@ TEST(ClockBudgetRules, SecondsPerMove) {
     EXPECT_EQ(timeBudget, 5000);
     SecondsPerMoveCommand(3000000);
     EXPECT_EQ(timeBudget, INT_MAX);
+}
+
+// The budget only decides whether an iteration begins; the hard stop bounds
+// the whole search below the clock, with room for the reply to travel.
+TEST(ClockBudgetRules, HardStopStaysInsideTheClock) {
+    struct { const char* command; int value; int32_t hard; } cases[] = {
+        {"time", 6000, 11950},  // a fifth of 60 s, less 50 ms
+        {"time", 100, 180},     // a fifth of 1 s, less a tenth of it
+        {"time", 0, 1},         // flag down: stop at once, but never "no limit"
+        {"time", -500, 1},
+        {"st", 5, 4950},
+        {"sd", 6, 0},           // a depth-limited search has no clock
+    };
+    for (auto c : cases) {
+        hardTimeLimit = 12345;
+        if (c.command[0] == 't') ClockCommand(c.value);
+        else if (c.command[1] == 't') SecondsPerMoveCommand(c.value);
+        else DepthCommand(c.value);
+        EXPECT_EQ(hardTimeLimit, c.hard) << c.command << " " << c.value;
+    }
 }
 
 TEST(ProtocolNumbers, ReadLikePercentDButClamped) {
