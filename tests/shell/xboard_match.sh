@@ -53,11 +53,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=":$(head -n 1 "$work/display")"
 
-# The engines play on the clock, but with their depth capped: TinHawk tests
-# its clock only between iterations, and on a busy machine one iteration can
-# outlast what is left on the clock (seen: 4 ms for iteration 5, more than
-# 2.5 s for iteration 6 with 2.5 s left), which would make this test flaky.
-depth=${TINHAWK_XBOARD_DEPTH:-5}
+# The engines play on the clock alone: TinHawk's hard stop keeps every
+# search inside its clock. TINHAWK_XBOARD_DEPTH=N caps both engines' depth
+# as well, for runs on a machine too busy to keep time.
+depth=${TINHAWK_XBOARD_DEPTH:-0}
 depthOption=()
 [ "$depth" != 0 ] && depthOption=(-depth "$depth")
 
