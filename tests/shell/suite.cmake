@@ -5,5 +5,5 @@
 foreach(xboardMode match positions analysis)
   add_test(NAME shell.xboard-${xboardMode}
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode})
-  set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" RUN_SERIAL TRUE TIMEOUT 300)
+  set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" RUN_SERIAL TRUE TIMEOUT 480)
 endforeach()

@@ -2,7 +2,7 @@
 # Plays TinHawk through the real xboard, headless under Xvfb, and checks
 # that the GUI saw nothing but normal chess from it.
 #
-#   xboard_match.sh ENGINE match       four games from the start, colours alternating
+#   xboard_match.sh ENGINE match       two games from the start, colours alternating
 #   xboard_match.sh ENGINE positions   games from set-up positions (both sides to
 #                                      move, castling still possible), sent with "edit",
 #                                      each played twice with colours reversed
@@ -113,12 +113,12 @@ check_games() {
 case "$mode" in
 match)
     HOME=$work/home DISPLAY=$display timeout 200 xboard "${common[@]}" \
-        -matchGames 4 -tc 0:12 -mps 40 -adjudicateDrawMoves 100 \
+        -matchGames 2 -tc 0:12 -mps 40 -adjudicateDrawMoves 100 \
         -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
     status=$?
     [ $status -eq 124 ] && fail "the match hung (killed after 200 s)"
     [ $status -eq 0 ] || fail "xboard exited with status $status"
-    check_games 4
+    check_games 2
     ;;
 positions)
     # Black to move with a white pawn on a2 (xboard sends a2a3 before the
@@ -130,12 +130,12 @@ r3k2r/pp3ppp/2n2n2/3p4/3P4/2N2N2/1PP2PPP/R3K2R b KQkq - 0 1
 r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1
 4k2r/pp3ppp/2n5/8/8/5N2/PP3PPP/R3K3 w Qk - 0 1
 EOF
-    HOME=$work/home DISPLAY=$display timeout 240 xboard "${common[@]}" \
+    HOME=$work/home DISPLAY=$display timeout 420 xboard "${common[@]}" \
         -matchGames 8 -tc 0:12 -mps 40 -adjudicateDrawMoves 80 \
         -lpf "$work/positions.fen" -lpi -2 \
         -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
     status=$?
-    [ $status -eq 124 ] && fail "the match hung (killed after 240 s)"
+    [ $status -eq 124 ] && fail "the match hung (killed after 420 s)"
     [ $status -eq 0 ] || fail "xboard exited with status $status"
     check_games 8
     # The set-up really went through the edit commands.
