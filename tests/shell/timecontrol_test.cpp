@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 #include "search/search.h"
 #include "shell/shell.h"
@@ -28,6 +29,9 @@ struct BudgetCase {
     int time;         // centiseconds
     int expectedMs;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockBudget : public testing::TestWithParam<BudgetCase> {};
 
