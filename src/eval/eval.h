@@ -19,8 +19,8 @@ constexpr int pieceKinds = 6;
 
 // The stored base sets as printed in the design (program data), and the
 // active sets scaled to the units of the current pawn value.
-extern const int16_t initialMiddlegameBase[pieceKinds][squareEntries];
-extern const int16_t initialEndgameBase[pieceKinds][squareEntries];
+extern const int16_t* const initialMiddlegameBase[pieceKinds];
+extern const int16_t* const initialEndgameBase[pieceKinds];
 extern int16_t middlegameBase[pieceKinds][squareEntries];
 extern int16_t endgameBase[pieceKinds][squareEntries];
 

@@ -13,14 +13,14 @@
 // hold the same value, every other entry is 0.
 uint16_t pieceValue[128];
 
-// The stored base tables, indexed [kind][square] with the same entries for
-// both colours (not mirrored for Black); only the 64 board squares are
-// non-zero. The two sets differ only in the pawn table. The mailbox rows are
-// listed from rank 1 up: the frame rows first, then per rank the frame column
-// 0, files a..h and the frame columns 9..15.
-const int16_t initialMiddlegameBase[pieceKinds][squareEntries] = {
-    // pawn
-    {
+namespace {
+
+// The stored base tables, indexed by square with the same entries for both
+// colours (not mirrored for Black); only the 64 board squares are non-zero.
+// The mailbox rows are listed from rank 1 up: the frame rows first, then per
+// rank the frame column 0, files a..h and the frame columns 9..15. The two
+// phases differ only in the pawn table.
+const int16_t middlegamePawnBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -31,77 +31,9 @@ const int16_t initialMiddlegameBase[pieceKinds][squareEntries] = {
           0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,  16,  16,  16,   6,   6,  16,  16,  16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // knight
-    {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-          0, -10,  -3,   1,   3,   3,   1,  -3, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
-          0,  -8,   1,   5,   5,   5,   5,   1,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 2
-          0,  -8,   2,  16,  16,  16,   5,   2,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 3
-          0,  -8,   4,  16,  16,  16,   6,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 4
-          0,  -8,   4,  16,  16,  16,   7,   4,  -8,   0,   0,   0,   0,   0,   0,   0,  // rank 5
-          0, -10,   0,   3,   4,   4,   3,   0, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
-          0, -16, -10,  -8,  -8,  -8,  -8, -10, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
-          0, -16, -16, -16, -16, -16, -16, -16, -16,  // rank 8
-    },
-    // bishop
-    {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-          0,   8,  12,   8,   9,   9,   8,  12,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
-          0,  10,  10,  11,  11,  11,  11,  10,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
-          0,  11,  12,  13,  14,  14,  13,  12,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 3
-          0,  12,  13,  15,  17,  17,  15,  14,  12,   0,   0,   0,   0,   0,   0,   0,  // rank 4
-          0,  13,  14,  16,  16,  16,  16,  14,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 5
-          0,  11,  14,  12,  12,  12,  12,  14,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 6
-          0,  13,  10,  10,  10,  10,  10,  10,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 7
-          0,   0, -16,   0,   0, -16,   0,   0,   0,  // rank 8
-    },
-    // rook
-    {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-          0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
-          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
-          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
-          0,   0,   1,   2,   3,   3,   2,   1,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
-          0,   7,   8,   9,  10,  10,   9,   8,   7,   0,   0,   0,   0,   0,   0,   0,  // rank 5
-          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
-          0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
-          0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // queen
-    {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-          0,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
-          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 2
-          0,   8,   9,   9,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 3
-          0,  16,  16,  16,   8,   7,   6,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 4
-          0,  16,  16,  16,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 5
-          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 6
-          0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 7
-          0, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // king
-    {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
-          0,   0,  10,  20,  40,  40,  20,  10,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
-          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 2
-          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 3
-          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 4
-          0,  40,  70, 110, 160, 160, 110,  70,  40,   0,   0,   0,   0,   0,   0,   0,  // rank 5
-          0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 6
-          0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
-          0,   0,  10,  20,  40,  40,  20,  10,   0,  // rank 8
-    },
 };
 
-const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
-    // pawn
-    {
+const int16_t endgamePawnBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -112,9 +44,9 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0,   0,   0,   0,  16,  12, -10, -10, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,  16,  16,  16,   6,   6,  16,  16,  16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // knight
-    {
+};
+
+const int16_t knightBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0, -10,  -3,   1,   3,   3,   1,  -3, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -125,9 +57,9 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0, -10,   0,   3,   4,   4,   3,   0, -10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0, -16, -10,  -8,  -8,  -8,  -8, -10, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0, -16, -16, -16, -16, -16, -16, -16, -16,  // rank 8
-    },
-    // bishop
-    {
+};
+
+const int16_t bishopBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   8,  12,   8,   9,   9,   8,  12,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -138,9 +70,9 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0,  11,  14,  12,  12,  12,  12,  14,  11,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,  13,  10,  10,  10,  10,  10,  10,  13,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0,   0, -16,   0,   0, -16,   0,   0,   0,  // rank 8
-    },
-    // rook
-    {
+};
+
+const int16_t rookBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   8,   8,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -151,9 +83,9 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,  10,  11,  12,  13,  13,  12,  11,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // queen
-    {
+};
+
+const int16_t queenBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   8,   8,   8,   8,   8,   8,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -164,9 +96,9 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,   7,   8,   8,   7,   6,   5,   0,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0, -16,   0,   0,   0,   0,   0,   0,   0,  // rank 8
-    },
-    // king
-    {
+};
+
+const int16_t kingBase[squareEntries] = {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // frame
           0,   0,  10,  20,  40,  40,  20,  10,   0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
@@ -177,8 +109,15 @@ const int16_t initialEndgameBase[pieceKinds][squareEntries] = {
           0,  20,  50,  80, 110, 110,  80,  50,  20,   0,   0,   0,   0,   0,   0,   0,  // rank 6
           0,  10,  30,  50,  70,  70,  50,  30,  10,   0,   0,   0,   0,   0,   0,   0,  // rank 7
           0,   0,  10,  20,  40,  40,  20,  10,   0,  // rank 8
-    },
 };
+
+}  // namespace
+
+// The stored base sets of both phases, by kind.
+const int16_t* const initialMiddlegameBase[pieceKinds] = {
+    middlegamePawnBase, knightBase, bishopBase, rookBase, queenBase, kingBase};
+const int16_t* const initialEndgameBase[pieceKinds] = {
+    endgamePawnBase, knightBase, bishopBase, rookBase, queenBase, kingBase};
 
 // The active copies of the base sets in the units of the current pawn value
 // (stored value / scale divisor).
@@ -209,8 +148,10 @@ const int16_t noTable[squareEntries] = {};
 // At process start the active sets hold the stored values.
 struct ActiveSetsAtStart {
     ActiveSetsAtStart() {
-        memcpy(middlegameBase, initialMiddlegameBase, sizeof middlegameBase);
-        memcpy(endgameBase, initialEndgameBase, sizeof endgameBase);
+        for (int kind = 0; kind < pieceKinds; kind++) {
+            memcpy(middlegameBase[kind], initialMiddlegameBase[kind], sizeof middlegameBase[kind]);
+            memcpy(endgameBase[kind], initialEndgameBase[kind], sizeof endgameBase[kind]);
+        }
     }
 } activeSetsAtStart;
 
@@ -259,7 +200,7 @@ void ScaleBaseTables() {
     // 1..1000 has no divisor and leaves the stored values as they are.
     int pawn = pieceValue[PAWN | WHITE];
     int divisor = (pawn == 0 || pawn > 1000) ? 1 : 1000 / pawn;
-    const int16_t (*stored)[squareEntries] = endgameFlag ? initialEndgameBase : initialMiddlegameBase;
+    const int16_t* const* stored = endgameFlag ? initialEndgameBase : initialMiddlegameBase;
     int16_t (*active)[squareEntries] = endgameFlag ? endgameBase : middlegameBase;
     for (int kind = 0; kind < pieceKinds; kind++)
         for (int s = 0; s < squareEntries; s++) active[kind][s] = int16_t(stored[kind][s] / divisor);
