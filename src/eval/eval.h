@@ -61,7 +61,7 @@ extern int32_t pawn_value_endgame, knight_value_endgame, bishop_value_endgame,
     rook_value_endgame, queen_value_endgame, king_value_endgame;
 extern int32_t castling_incentive;
 extern int32_t use_resign;         // stored value; also gates resign_count and resign_score
-extern int32_t resignEnabled;      // resignation considered at all (use_resign seen non-zero)
+extern int32_t resignEnabled;      // a file has given use_resign non-zero; with use_resign (the value in force) the resignation gate
 extern int32_t resign_count;
 extern int32_t use_draw_offer;     // draw offers enabled
 extern int32_t use_insuf_draw;     // insufficient-material claims enabled

@@ -98,6 +98,9 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     stopSearch = moveNowRequest ? 1 : 0;
     moveNowRequest = 0;
     startTime = ReadClockSeconds();
+    // The rate of the node line belongs to this search: when no iteration
+    // runs, an earlier search's time must not be reported with its nodes.
+    lastIterationTime = 0.0;
     engineSide = sideToMove;
     for (PathMove*& slot : refTable) slot = nullptr;
     ZeroCounters();

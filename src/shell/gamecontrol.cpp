@@ -58,7 +58,9 @@ int EngineTurn() {
 
     // 5. Resignation after three consecutive low turns; resign_count guards
     //    the counter (a guard below 3 keeps the engine from ever resigning).
-    if (resignEnabled) {
+    //    A use_resign of 0 read after an earlier non-zero one switches it
+    //    off again: the value in force decides, as for every other key.
+    if (resignEnabled && use_resign != 0) {
         if (lastScore < -resignThreshold) {
             if (lowScoreCount >= resign_count) {
                 lowScoreCount = 0;

@@ -227,8 +227,9 @@ TEST_F(SettingsFile, MissingFileChangesNothing) {
     EXPECT_EQ(settingsTimeAdjust, 0);
 }
 
-// Settings are not reset between games: a later file that switches an
-// option "off" with 0, or no longer names a key, leaves the earlier value.
+// Settings are not reset between games: a later file that gives a switch
+// 0, or no longer names a key, leaves the earlier value. use_resign stores
+// its 0, and that stored value turns resignation off again in the game.
 TEST_F(SettingsFile, EarlierGameValuesSurvive) {
     Write("*use_draw_offer 1\n*use_resign 1\n*pawn_value 150\n*use_insuf_draw 1\n");
     Read();

@@ -142,6 +142,20 @@ TEST_F(ThinkTest, ZeroBudgetReturnsTheFirstSortedMove) {
     EXPECT_EQ(out, "\n");    // only the sums' empty line: no iteration, no thinking line
 }
 
+// A search that runs no iteration reports no rate, whatever the time of an
+// earlier search's last iteration was.
+TEST_F(ThinkTest, NoIterationReportsNoRate) {
+    Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const int32_t savedShow = show_hash_stats;
+    show_hash_stats = 1;
+    lastIterationTime = 0.001;
+    timeBudget = 0;
+    postMode = 0;
+    const std::string out = Run(20);
+    show_hash_stats = savedShow;
+    EXPECT_NE(out.find("1 nodes (int:1, leaf:0, quies:0), 0 n/s\n"), std::string::npos) << out;
+}
+
 // A timed search is cut off inside an iteration by the hard stop: it
 // returns a legal move (the best of the last finished iteration) long before
 // the depth limit, with every list and line freed.

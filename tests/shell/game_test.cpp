@@ -115,6 +115,7 @@ TEST(Resignation, CountGuardAndSettings) {
         // Without use_resign the engine plays on whatever the score.
         {"NoFile", nullptr, 0, 4, false},
         {"ResignOff", "*use_resign 0\n", 0, 4, false},
+        {"ResignSwitchedOffAgain", "*use_resign 1\n*use_resign 0\n", 0, 4, false},
         // A threshold beyond the score keeps the counter at 0.
         {"HighThreshold", "*use_resign 1\n*resign_score 900\n", 0, 4, false},
     };
