@@ -158,6 +158,38 @@ TEST(DrawOffers, EngineOffersWithDrawishMaterial) {
     EXPECT_EQ(Count(run.out, "offer draw"), 0);
 }
 
+// The settings file reaches the game: its table size and keep method are
+// the ones the table is built with, and its pawn value is the unit of the
+// scores the engine reports (a pawn up is worth about that much more).
+TEST(SettingsInAGame, TableAndValuesFollowTheFile) {
+    // White is a pawn up (no black pawn on a7); one ply, so the score is
+    // material plus piece-square sums.
+    const std::string pawnUp =
+        "xboard\nnew\nforce\nedit\n#\nRa1\nNb1\nBc1\nQd1\nKe1\nBf1\nNg1\nRh1\n"
+        "Pa2\nPb2\nPc2\nPd2\nPe2\nPf2\nPg2\nPh2\nc\nRa8\nNb8\nBc8\nQd8\nKe8\nBf8\nNg8\nRh8\n"
+        "Pb7\nPc7\nPd7\nPe7\nPf7\nPg7\nPh7\n.\nsd 1\ngo\n";
+    auto firstScore = [](const std::string& out) {
+        std::smatch m;
+        static const std::regex thinking("\n 1 (-?[0-9]+) ");
+        return std::regex_search(out, m, thinking) ? std::stoi(m[1]) : -99999;
+    };
+
+    transcript::Result plain = transcript::Run(pawnUp);
+    ExpectCleanEnd(plain);
+    EXPECT_NE(plain.out.find("Keepmethod   : New\n"), std::string::npos);
+    EXPECT_NE(plain.out.find("(524288 entries * 20) --> 10485760 bytes"), std::string::npos);
+
+    transcript::Result tuned =
+        RunWithSettings("*use_hashsize 82\n*Use_New 0\n*Use_Deep 1\n*pawn_value 500\n", pawnUp);
+    ExpectCleanEnd(tuned);
+    EXPECT_NE(tuned.out.find("Keepmethod   : Deep\n"), std::string::npos) << tuned.out;
+    EXPECT_NE(tuned.out.find("(4194304 entries * 20) --> 83886080 bytes"), std::string::npos);
+
+    const int plainScore = firstScore(plain.out), tunedScore = firstScore(tuned.out);
+    EXPECT_GT(plainScore, 100) << plain.out;
+    EXPECT_GT(tunedScore - plainScore, 250) << plainScore << " " << tunedScore;
+}
+
 // A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
 // the engine goes to force mode instead of trying again for ever.
 TEST(DepthLimits, ZeroDepthEndsInForceMode) {
