@@ -254,10 +254,12 @@ void AnalyseMaterial() {
         if (n == 0) insufficientMaterial = 1;
         if (n == 1 && (bishops == 1 || knights == 1)) insufficientMaterial = 1;
     }
+    // One piece against one piece, or two knights: two rooks or two bishops
+    // of one side against a bare king win, and must not bring offers.
     if (drawishTest) {
-        if (rooks == 2 || count[ROOK | WHITE] + count[BISHOP | BLACK] == 2 || knights == 2 ||
-            count[KNIGHT | WHITE] == 2 || count[KNIGHT | BLACK] == 2)
-            drawishMaterial = 1;
+        bool rookEach = count[ROOK | WHITE] == 1 && count[ROOK | BLACK] == 1;
+        bool rookAgainstBishop = count[ROOK | WHITE] == 1 && count[BISHOP | BLACK] == 1;
+        if (rookEach || rookAgainstBishop || knights == 2) drawishMaterial = 1;
     }
 
     // 7.-8. Values and tables for the material now on the board.

@@ -213,19 +213,46 @@ void ReadSettings(const char* fileName) {
 
     // 2. Every '*' starts an entry of a key word and a value word; all
     // other text is commentary.
+    //    A value word that starts with '*' means the value was left out:
+    //    that word opens the next entry instead of being swallowed by this one.
     static char key[maxKeyLength + 1];
     static char value[maxValueLength + 1];
-    int c;
-    while ((c = fgetc(file)) != EOF) {
-        if (c != '*') continue;
-        WordResult keyResult = ReadWord(file, key, maxKeyLength);
+    static char opened[maxValueLength + 1];
+    bool haveOpened = false;
+    for (;;) {
+        WordResult keyResult;
+        if (haveOpened) {
+            haveOpened = false;
+            if (opened[0] == '\0') {
+                keyResult = ReadWord(file, key, maxKeyLength);
+            } else if (strlen(opened) > size_t(maxKeyLength)) {
+                keyResult = WordResult::TooLong;
+            } else {
+                strcpy(key, opened);
+                keyResult = WordResult::Read;
+            }
+        } else {
+            int c;
+            while ((c = fgetc(file)) != EOF && c != '*') {
+            }
+            if (c == EOF) break;
+            keyResult = ReadWord(file, key, maxKeyLength);
+        }
         if (keyResult == WordResult::Missing) break;
         WordResult valueResult = ReadWord(file, value, maxValueLength);
+        if (valueResult != WordResult::Missing && value[0] == '*') {
+            strcpy(opened, value + 1);
+            haveOpened = true;
+        }
         if (keyResult == WordResult::TooLong) {
             printf("ERROR: %s: key longer than %d characters, entry skipped\n", fileName, maxKeyLength);
             continue;
         }
         if (valueResult == WordResult::Missing) break;
+        if (haveOpened) {
+            printf("ERROR: %s: no value for %s before the next '*', entry skipped\n", fileName, key);
+            continue;
+        }
         if (valueResult == WordResult::TooLong) {
             printf("ERROR: %s: value of %s longer than %d characters, entry skipped\n", fileName, key,
                    maxValueLength);

@@ -155,7 +155,10 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
         lastInputPoll = nodeCount;
         if (pollInput && InputPending()) stopSearch = 1;
-        if (pollClock && ReadClockMilliseconds() - searchStartMs >= hardTimeLimit) stopSearch = 1;
+        if (pollClock && ReadClockMilliseconds() - searchStartMs >= hardTimeLimit) {
+            stopSearch = 1;
+            stoppedByClock = 1;
+        }
     }
     int16_t best = 0;
     Move bestMove{};

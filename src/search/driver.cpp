@@ -105,7 +105,11 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     for (PathMove*& slot : refTable) slot = nullptr;
     ZeroCounters();
     pollInput = analyzeMode ? 1 : 0;
-    pollClock = !analyzeMode && hardTimeLimit > 0 ? 1 : 0;
+    // Iteration 1 always runs to its end (it takes microseconds), so the
+    // clock is watched only from iteration 2 on.
+    const uint8_t timedSearch = !analyzeMode && hardTimeLimit > 0 ? 1 : 0;
+    pollClock = 0;
+    stoppedByClock = 0;
     lastInputPoll = 0;
     *bestMove = Move{};
 
@@ -149,8 +153,9 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
             printf("[Tinhawk] Stalemate\n");
             printf("game is a draw\n");
         }
+        // The announcement ends the game; no stop request is left behind
+        // for the search of the next game or position.
         engineSide = BLACK;
-        moveNowRequest = 1;
         forceMode = 1;
         return;
     }
@@ -198,15 +203,18 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         intNodeCount++;
 
         // 10.2 The clock (never in analysis), or in analysis a waiting line.
+        //      Iteration 1 always runs: even with no time left the move sent
+        //      must be searched, not the first one of the sorted list.
         if (analyzeMode) {
             if (n > 1 && InputPending()) {
                 stopSearch = 1;
                 break;
             }
-        } else if (ReadClockMilliseconds() - startMs >= timeBudget) {
+        } else if (n > 1 && ReadClockMilliseconds() - startMs >= timeBudget) {
             stopSearch = 1;
             break;
         }
+        pollClock = n > 1 ? timedSearch : 0;
 
         // 10.3 Root loop.
         const int8_t childDepth = int8_t(n - 1);
@@ -221,17 +229,23 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
                 }
                 const int16_t r = int16_t(-Search(childDepth, int16_t(-beta), int16_t(-alpha), &refTable[0]->next));
                 if (stopSearch) {
+                    // Cut by the hard stop, the iteration has nothing to
+                    // show: the last line stays the last finished one.
                     if (n == 1) best = 0;
-                    ThinkingLine(n, best);
+                    if (!stoppedByClock) ThinkingLine(n, best);
                 } else if (r >= beta) {
+                    // The bound first, then the re-searched score, so that
+                    // the last line always carries the score of the move.
                     ThinkingLine(n, r);
                     best = int16_t(-Search(childDepth, -infinityScore, int16_t(-r), &refTable[0]->next));
                     // An abandoned re-search leaves only the bound.
                     if (stopSearch) best = r;
+                    else ThinkingLine(n, best);
                 } else if (r <= alpha) {
                     ThinkingLine(n, r);
                     best = int16_t(-Search(childDepth, int16_t(-r), infinityScore, &refTable[0]->next));
                     if (stopSearch) best = r;
+                    else ThinkingLine(n, best);
                 } else {
                     best = r;
                     ThinkingLine(n, best);
@@ -248,7 +262,12 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
                     if (stopSearch) best = r;
                 }
                 UnmakeMove();
-                if (better) MoveToFront(list, j);
+                // A new first move is shown at once: the GUI records the
+                // last line as the reason for the move it is sent.
+                if (better) {
+                    MoveToFront(list, j);
+                    ThinkingLine(n, best);
+                }
             }
             if (stopSearch) break;
 
@@ -313,4 +332,5 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     PrintMoveStatistics();
     pollInput = 0;
     pollClock = 0;
+    stoppedByClock = 0;
 }

@@ -54,7 +54,7 @@ int ElapsedCentiseconds(double seconds) {
 }
 
 void ThinkingLine(int n, int16_t score) {
-    int depth = (n >= 1 && n <= 31) ? n : 0;
+    int depth = n;
     int centiseconds = ElapsedCentiseconds(ReadClockSeconds() - startTime);
 
     // The first matching rule decides: a mate found in an edited position,

@@ -60,7 +60,7 @@ void InitMoveCoding();
 void InitTransTable();
 // Index bits for a "memory" command's megabytes, for a switch / use_hashsize
 // value (0 when not accepted).
-int MemoryCommandBits(int megabytes, int current);
+int MemoryCommandBits(int megabytes);
 int HashSwitchBits(int megabytes);
 // Probes the current position's key (hashHistory[gamePly]). Returns 1 on a hit.
 int TtProbe(TtHit& hit);
@@ -110,6 +110,7 @@ constexpr int quiescePlyLimit = maxPly - 2;
 constexpr uint32_t inputPollInterval = 4096;
 extern uint8_t pollInput;
 extern uint8_t pollClock;
+extern uint8_t stoppedByClock;
 extern uint32_t lastInputPoll;
 
 // The hard stop of a timed search, in milliseconds from its start (0: none).

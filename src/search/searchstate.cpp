@@ -38,4 +38,6 @@ double lastIterationTime = 0.0;
 uint8_t pollInput = 0;
 // A timed search looks at the clock on the same schedule (hardTimeLimit).
 uint8_t pollClock = 0;
+// The hard stop, not the user or the input, ended the search.
+uint8_t stoppedByClock = 0;
 uint32_t lastInputPoll = 0;

@@ -186,25 +186,15 @@ void InitTransTable() {
     }
 }
 
-int MemoryCommandBits(int megabytes, int current) {
-    switch (megabytes) {
-        case 3: return 16;
-        case 6: return 17;
-        case 17: return 18;
-        case 22: return 20;
-        case 32: return 19;
-        case 84: return 22;
-        case 164: return 23;
-        default: break;
-    }
-    if (megabytes < 5) return 16;
-    if (megabytes < 10) return 17;
-    if (megabytes < 17) return 18;
-    if (megabytes < 26) return 20;
-    if (megabytes < 50) return 19;
-    if (megabytes < 100) return 22;
-    if (megabytes < 200) return 23;
-    return current;
+// The GUI's "memory" is a ceiling: the largest table of the supported sizes
+// whose bytes fit in that many megabytes (2^20 bytes each), and the
+// smallest one when even that does not fit.
+int MemoryCommandBits(int megabytes) {
+    static const int supportedBits[] = {23, 22, 20, 19, 18, 17, 16};
+    const int64_t limit = int64_t(megabytes) << 20;
+    for (int bits : supportedBits)
+        if ((int64_t(1) << bits) * int64_t(sizeof(TtEntry)) <= limit) return bits;
+    return 16;
 }
 
 int HashSwitchBits(int megabytes) {

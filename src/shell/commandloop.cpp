@@ -20,10 +20,14 @@ constexpr const char* nonMoveCharacters = "ijklmopstuvwxyz90";
 int analysisDue = 0;
 
 // Moves, edits, take-backs and analysis need a game; before the first "go"
-// or "new" they set one up exactly as the first "go" does.
+// or "new" they set one up exactly as the first "go" does. A "force" sent
+// before that game existed still holds for it.
+int forceBeforeGame = 0;
+
 void EnsureGame() {
     if (gameInitialized == 0) {
         InitGame();
+        if (forceBeforeGame) forceMode = 1;
         gameInitialized = 1;
     }
 }
@@ -122,7 +126,7 @@ void VariantCommand() {
 void MemoryCommand() {
     int megabytes;
     if (!ReadNumber(megabytes)) return;
-    if (memoryCommandAllowed) hashSizeBits = MemoryCommandBits(megabytes, hashSizeBits);
+    if (memoryCommandAllowed) hashSizeBits = MemoryCommandBits(megabytes);
 }
 
 // "ics -" turns chat output off, "ics" with any other text on.
@@ -139,6 +143,9 @@ void ToldCommand() {
 
 void NewCommand() {
     gameInitialized = 1;
+    // A "?" or an announced mate of the last game must not cut the first
+    // search of this one short.
+    moveNowRequest = 0;
     InitGame();
     engineSide = 0;
     movesPlayed = 0;
@@ -174,6 +181,7 @@ void BlackCommand() {
 }
 
 void ForceCommand() {
+    if (!gameInitialized) forceBeforeGame = 1;
     engineSide = 0;
     forceMode = 1;
 }

@@ -44,7 +44,8 @@ int EngineTurn() {
     // 2. Material analysis; it may raise insufficientMaterial and drawishMaterial.
     if (movesPlayed > 0) AnalyseMaterial();
 
-    // 3. The search.
+    // 3. The search, with the budget of this turn's clocks.
+    PlanTurnBudget();
     Move best = {};
     Think(maxDepth, &best, &lastScore);
 

@@ -37,6 +37,10 @@ extern int8_t maxDepth;
 extern int32_t timeBudget;
 extern int32_t movesPerControl;
 extern int32_t opponentClock;
+extern int32_t opponentClockKnown;
+extern int32_t engineClock;
+extern int32_t budgetFromClock;
+extern int32_t fixedTimePerMove;
 extern int32_t controlTerm;
 extern int32_t timeAdjust;
 
@@ -63,6 +67,9 @@ void AnswerDrawOffer();
 
 void SetLevel(int movesPerTimeControl);
 void ClockCommand(int32_t centiseconds);   // "time"
+// The budget of the engine's turn from the latest "time" and "otim".
+void PlanTurnBudget();
+void ResetGameClocks();
 void OpponentClockCommand(int32_t centiseconds);  // "otim"
 void SecondsPerMoveCommand(int32_t seconds);      // "st"
 void DepthCommand(int32_t depth);                 // "sd"

@@ -102,7 +102,5 @@ void InitGame() {
     maxDepth = 80;
     movesPlayed = 0;
     timeAdjust = settingsTimeAdjust != 0 ? settingsTimeAdjust : 60;
-    timeBudget = 0;
-    hardTimeLimit = 0;
-    controlTerm = 0;
+    ResetGameClocks();
 }

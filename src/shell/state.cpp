@@ -37,6 +37,16 @@ int32_t timeBudget = 0;
 int32_t movesPerControl = 40;
 // The opponent's clock from "otim" (centiseconds) divided by 6.
 int32_t opponentClock = 0;
+// An "otim" has arrived in this game; until then the opponent's clock counts
+// as equal to the engine's.
+int32_t opponentClockKnown = 0;
+// The engine's clock from the last "time", in centiseconds.
+int32_t engineClock = 0;
+// The next turn's budget comes from the clocks (a "time" has arrived and no
+// "st" or "sd" has taken its place since).
+int32_t budgetFromClock = 0;
+// An "st" is in force: time per move fixed until the next "level" or "st".
+int32_t fixedTimePerMove = 0;
 // Remaining-plies term of the budget formula, kept between "time" commands.
 int32_t controlTerm = 0;
 // Additive term of the budget formula.

@@ -1,6 +1,6 @@
 // Time management: the clock commands turn into the two limits the search
 // honours, timeBudget (milliseconds) and maxDepth. The budget is computed
-// when "time" arrives, not when the search starts.
+// from the latest clocks when the engine's turn starts.
 #include <cctype>
 #include <cstdint>
 
@@ -42,23 +42,37 @@ int ParseNumber(const char* text, int& value) {
 // (0 moves) is planned as if 40 moves had to be made.
 void SetLevel(int movesPerTimeControl) {
     movesPerControl = movesPerTimeControl == 0 ? 40 : movesPerTimeControl;
+    fixedTimePerMove = 0;
 }
 
 // "otim": the opponent's clock in centiseconds, kept in sixths so that it
-// compares with the engine's clock in ClockCommand.
+// compares with the engine's clock in PlanTurnBudget.
 void OpponentClockCommand(int32_t centiseconds) {
     opponentClock = centiseconds / 6;
+    opponentClockKnown = 1;
 }
 
-// "time": the engine's clock in centiseconds. The budget is
+// "time": the engine's clock in centiseconds. xboard sends it before "otim",
+// so the budget waits for the engine's turn, when both clocks are in; a
+// fixed time per move ("st") stays in force and only the clock is noted.
+void ClockCommand(int32_t centiseconds) {
+    engineClock = centiseconds;
+    if (!fixedTimePerMove) budgetFromClock = 1;
+}
+
+// The budget of the turn about to start is
 // T x (lead + timeAdjust + controlTerm) / 600 milliseconds, where the lead
 // rewards being ahead on the clock and controlTerm counts the plies left
-// until the time control (frozen once it has been reached).
-void ClockCommand(int32_t centiseconds) {
+// until the time control (frozen once it has been reached). An opponent
+// clock not yet heard of in this game counts as equal to the engine's.
+void PlanTurnBudget() {
+    if (!budgetFromClock) return;
+    const int32_t centiseconds = engineClock;
     // 1. Both clocks in the same unit.
-    int32_t engineClock = centiseconds / 6;
+    int32_t ownClock = centiseconds / 6;
+    int32_t otherClock = opponentClockKnown ? opponentClock : ownClock;
     // 2. The lead over the opponent, if any.
-    int64_t lead = engineClock > opponentClock ? (int64_t(engineClock) - opponentClock) / 180 : 0;
+    int64_t lead = ownClock > otherClock ? (int64_t(ownClock) - otherClock) / 180 : 0;
     // 3. The remaining-plies term; reaching the control exactly adds to the
     //    additive term instead.
     if (movesPlayed < movesPerControl) {
@@ -75,8 +89,12 @@ void ClockCommand(int32_t centiseconds) {
     hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(centiseconds) * 10 / 5));
 }
 
-// "st": seconds per move, a fixed budget until the next "time".
+// "st": seconds per move, a fixed budget until the next "level" or "st".
+// xboard keeps sending "time" and "otim" in this mode; they must not turn a
+// fixed time per move into a share of the clock.
 void SecondsPerMoveCommand(int32_t seconds) {
+    fixedTimePerMove = 1;
+    budgetFromClock = 0;
     timeBudget = ClampToInt32(int64_t(seconds) * 1000);
     // The GUI's clock runs out at the full time: stop the search before it.
     hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(seconds) * 1000));
@@ -89,4 +107,16 @@ void DepthCommand(int32_t depth) {
     maxDepth = int8_t(depth);
     timeBudget = depthOnlyBudget;
     hardTimeLimit = 0;
+    budgetFromClock = 0;
+}
+
+// Every new game starts without a clock of its own: until a clock command
+// arrives the budget is 0, and the opponent's clock must be heard again.
+void ResetGameClocks() {
+    timeBudget = 0;
+    hardTimeLimit = 0;
+    controlTerm = 0;
+    budgetFromClock = 0;
+    fixedTimePerMove = 0;
+    opponentClockKnown = 0;
 }

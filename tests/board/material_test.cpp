@@ -150,10 +150,16 @@ TEST_F(MaterialTest, DrawFlags) {
         {"knight, claims off", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", 0, 1, 0, 0},
         {"bare kings, endgame", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1, 1, 1, 0},
         {"rook, endgame", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1, 1, 0, 0},
-        {"two white rooks", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 0, 0, 0, 1},
+        // Two rooks or two bishops of one side against a bare king win.
+        {"two white rooks", "4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 0, 0, 0, 0},
+        {"two black rooks", "r3k2r/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0, 0, 0},
+        {"two black bishops", "2b1kb2/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0, 0, 0},
+        {"two white bishops", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 0, 0, 0, 0},
+        {"a rook each", "r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0, 0, 1},
         {"white rook against black bishop", "4k3/8/8/8/2b5/8/8/R3K3 w - - 0 1", 0, 0, 0, 1},
         {"black rook against white bishop", "r3k3/8/8/8/8/8/8/2B1K3 w - - 0 1", 0, 0, 0, 0},
         {"two knights", "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1", 0, 0, 0, 1},
+        {"a knight each", "1n2k3/8/8/8/8/8/8/1N2K3 w - - 0 1", 0, 0, 0, 1},
         {"three pieces", "4k3/8/8/8/8/8/8/RN2KN2 w - - 0 1", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -258,4 +258,23 @@ TEST_F(SettingsFile, OverlongWordsSkipTheEntryOnly) {
     EXPECT_EQ(pawn_value, 99);
 }
 
+// A value left out must not swallow the next entry: a value word that
+// starts with '*' is refused and opens the next entry itself.
+TEST_F(SettingsFile, MissingValueStartsTheNextEntry) {
+    const char* files[] = {
+        "*pawn_value\n*knight_value 300\n",
+        "*pawn_value *knight_value 300\n",
+        "*pawn_value *\nknight_value 300\n",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        ResetSettings();
+        Write(file);
+        EXPECT_EQ(Read(), Loaded("ERROR: " + path + ": no value for pawn_value before the next '*', entry skipped\n"
+                                 "\n[tinhawk] knight value = 300\n"));
+        EXPECT_EQ(pawn_value, 140);
+        EXPECT_EQ(knight_value, 300);
+    }
+}
+
 }  // namespace

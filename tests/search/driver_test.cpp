@@ -122,38 +122,39 @@ TEST_F(ThinkTest, ScoreIsTheRootValue) {
     }
 }
 
-TEST_F(ThinkTest, ZeroBudgetReturnsTheFirstSortedMove) {
-    Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    MoveList list = nullptr;
-    uint8_t count = 0;
-    memset(historyTable, 0, sizeof historyTable);
-    PreparePieceSquareTables();
-    GenerateMoves(list, count);
-    SortMoves(list, count);
-    const Move first = list[0];
-    free(list);
-    moveListCount--;
-
+// With no time left iteration 1 still runs: after 1.f3 e5 2.g4 the move
+// sent is the mate, not the first move of the sorted list, and the search
+// stops before iteration 2.
+TEST_F(ThinkTest, ZeroBudgetStillRunsIterationOne) {
+    Start("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2");
     timeBudget = 0;
     postMode = 1;
-    const std::string out = Run(20);
-    EXPECT_TRUE(SameMove(best, first));
-    EXPECT_EQ(score, 1234);  // left as it was
-    EXPECT_EQ(out, "\n");    // only the sums' empty line: no iteration, no thinking line
+    std::string out = Run(20);
+    EXPECT_TRUE(SameMove(best, FindMove("d8", "h4"))) << MoveText(best);
+    EXPECT_EQ(score, mateScore - 1);
+    EXPECT_NE(out.find("\n 1 9999 "), std::string::npos) << out;
+
+    Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    timeBudget = 0;
+    postMode = 1;
+    out = Run(20);
+    EXPECT_NE(out.find("\n 1 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("\n 2 "), std::string::npos) << out;
+    EXPECT_EQ(StoredRootDepth(), 1);
 }
 
-// A search that runs no iteration reports no rate, whatever the time of an
-// earlier search's last iteration was.
+// A search that runs no iteration (a depth limit above 127 read as a signed
+// byte) reports no nodes and no rate, whatever an earlier search left.
 TEST_F(ThinkTest, NoIterationReportsNoRate) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const int32_t savedShow = show_hash_stats;
     show_hash_stats = 1;
     lastIterationTime = 0.001;
-    timeBudget = 0;
     postMode = 0;
-    const std::string out = Run(20);
+    const std::string out = Run(int8_t(200));
     show_hash_stats = savedShow;
-    EXPECT_NE(out.find("1 nodes (int:1, leaf:0, quies:0), 0 n/s\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("0 nodes (int:0, leaf:0, quies:0), 0 n/s\n"), std::string::npos) << out;
+    EXPECT_EQ(score, 1234);
 }
 
 // A timed search is cut off inside an iteration by the hard stop: it
@@ -193,8 +194,7 @@ TEST_F(ThinkTest, TableMoveFirstAtTheRoot) {
     const Move stored = FindMove("a2", "a3");
     startPly = gamePly;
     TtStore(3, 1, stored, 0, 1);
-    timeBudget = 0;  // no iteration: the list order is what comes back
-    Run(20);
+    Run(int8_t(200));  // no iteration: the list order is what comes back
     EXPECT_TRUE(SameMove(best, stored));
 }
 
@@ -232,7 +232,8 @@ TEST_F(ThinkTest, MateAndStalemateAtTheRoot) {
         EXPECT_EQ(score, 1234);
         EXPECT_EQ(forceMode, 1);
         EXPECT_EQ(engineSide, BLACK);
-        EXPECT_EQ(moveNowRequest, 1);
+        // No stop request is left for the next game's search.
+        EXPECT_EQ(moveNowRequest, 0);
     }
 }
 

@@ -134,9 +134,9 @@ TEST_F(ThinkingLineTest, PlainFormAndDepthRange) {
     icsMode = boardEdited = mateFoundInAnalysis = 0;
     EXPECT_EQ(Think(5, 35), " 5 35 123 20000 " + moves);
     EXPECT_EQ(Think(31, -140), "31 -140 123 20000 " + moves);
-    EXPECT_EQ(Think(32, 0), " 0 0 123 20000 " + moves);
-    EXPECT_EQ(Think(0, 0), " 0 0 123 20000 " + moves);
-    EXPECT_EQ(Think(-1, 9997), " 0 9997 123 20000 " + moves);
+    // Deep iterations (pawn endings reach them quickly) show their number.
+    EXPECT_EQ(Think(32, 0), "32 0 123 20000 " + moves);
+    EXPECT_EQ(Think(80, 9997), "80 9997 123 20000 " + moves);
 }
 
 TEST_F(ThinkingLineTest, TheFirstMatchingRuleChoosesTheForm) {

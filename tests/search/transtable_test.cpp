@@ -484,15 +484,21 @@ TEST_F(TransTableTest, ExpectedCollisionsFollowTheBirthdayEstimate) {
 // Size rules
 // ---------------------------------------------------------------------------
 
-TEST(TableSize, MemoryCommandTable) {
-    const int current = 21;
+// "memory" is a ceiling in megabytes: the largest supported table that fits
+// (1.25, 2.5, 5, 10, 20, 80 or 160 MB), else the smallest.
+TEST(TableSize, MemoryCommandChoosesTheLargestTableThatFits) {
     const int cases[][2] = {
-        {3, 16},  {6, 17},  {17, 18}, {22, 20},  {32, 19},  {84, 22},  {164, 23}, {0, 16},
-        {-5, 16}, {4, 16},  {5, 17},  {9, 17},   {10, 18},  {12, 18},  {16, 18},  {18, 20},
-        {20, 20}, {25, 20}, {26, 19}, {40, 19},  {49, 19},  {50, 22},  {82, 22},  {99, 22},
-        {100, 23}, {199, 23}, {200, current}, {500, current},
+        {-5, 16}, {0, 16},  {1, 16},  {2, 16},  {3, 17},   {4, 17},   {5, 18},
+        {9, 18},  {10, 19}, {17, 19}, {19, 19}, {20, 20},  {40, 20},  {68, 20},
+        {79, 20}, {80, 22}, {84, 22}, {159, 22}, {160, 23}, {500, 23}, {2147483647, 23},
     };
-    for (const auto& c : cases) EXPECT_EQ(MemoryCommandBits(c[0], current), c[1]) << c[0];
+    for (const auto& c : cases) {
+        EXPECT_EQ(MemoryCommandBits(c[0]), c[1]) << c[0];
+        // Never more bytes than the GUI allows, once the smallest table fits.
+        if (c[0] >= 2) {
+            EXPECT_LE((int64_t(1) << c[1]) * 20, int64_t(c[0]) << 20) << c[0];
+        }
+    }
 }
 
 TEST(TableSize, SwitchAndSettingTable) {

@@ -255,9 +255,14 @@ TEST(Analysis, BoundedByTheGuisInput) {
 
     // Every start of an analysis begins again at depth 1: the first one, the
     // move, the resumption after ".", the undo, the new game and the edit.
-    std::regex firstIteration("\\n 1 -?[0-9]+ [0-9]+ [0-9]+ ");
-    auto starts = std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), firstIteration),
-                                std::sregex_iterator());
+    // (Iteration 1 may print several lines as the best move changes.)
+    std::regex depth("\\n *([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ");
+    int starts = 0, lastDepth = 0;
+    for (std::sregex_iterator it(run.out.begin(), run.out.end(), depth), end; it != end; ++it) {
+        int n = std::stoi((*it)[1].str());
+        if (n == 1 && lastDepth != 1) starts++;
+        lastDepth = n;
+    }
     EXPECT_EQ(starts, 6) << run.out;
 
     // Thinking lines whose line starts with a white move (from rank 1 or 2),

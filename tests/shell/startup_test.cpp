@@ -67,8 +67,9 @@ TEST(HashSwitchesInTheBinary, SizeTheTableAndLockMemory) {
     } cases[] = {
         {{}, "xboard\nnew\n", "Choosing default nrTtBits 19\n"},
         {{"-hash-82"}, "xboard\nnew\n", "Choosing default nrTtBits 22\n"},
-        {{}, "xboard\nmemory 6\nnew\n", "Choosing default nrTtBits 17\n"},
-        {{"-hash-12"}, "xboard\nmemory 6\nnew\n", "Choosing default nrTtBits 18\n"},
+        // xboard's default "memory 68": the 20 MB table, the largest that fits.
+        {{}, "xboard\nmemory 68\nnew\n", "Choosing default nrTtBits 20\n"},
+        {{"-hash-12"}, "xboard\nmemory 68\nnew\n", "Choosing default nrTtBits 18\n"},
         {{"-hash-3", "-hash-82", "junk"}, "xboard\nnew\n", "Choosing default nrTtBits 16\n"},
     };
     for (const auto& c : cases) {
@@ -104,6 +105,7 @@ TEST(NewGame, TimeAdjustFromTheSettingsFile) {
         movesPerControl = 40;
         OpponentClockCommand(30000);
         ClockCommand(30000);
+        PlanTurnBudget();
         EXPECT_EQ(timeBudget, c.budget) << (c.settings ? c.settings : "no file");
     }
     settingsTimeAdjust = 0;

@@ -12,20 +12,25 @@ namespace {
 
 // The per-game values InitGame sets, with the clocks of a fresh process.
 void FreshGame(int moves, int played) {
-    movesPerControl = moves;
+    ResetGameClocks();
+    SetLevel(moves);
     movesPlayed = played;
     timeAdjust = 60;
-    controlTerm = 0;
     opponentClock = 0;
-    timeBudget = 0;
     maxDepth = 80;
+}
+
+// "time" then the engine's turn, as xboard sends them.
+void ClockThenTurn(int centiseconds) {
+    ClockCommand(centiseconds);
+    PlanTurnBudget();
 }
 
 struct BudgetCase {
     const char* name;
     int movesPerControl;
     int movesPlayed;
-    int otim;         // centiseconds
+    int otim;         // centiseconds; -1: no "otim" in this game
     int time;         // centiseconds
     int expectedMs;
 };
@@ -38,8 +43,10 @@ class ClockBudget : public testing::TestWithParam<BudgetCase> {};
 TEST_P(ClockBudget, FollowsTheFormula) {
     const BudgetCase& c = GetParam();
     FreshGame(c.movesPerControl, c.movesPlayed);
-    OpponentClockCommand(c.otim);
+    // xboard's order: "time" before "otim"; the budget waits for the turn.
     ClockCommand(c.time);
+    if (c.otim >= 0) OpponentClockCommand(c.otim);
+    PlanTurnBudget();
     EXPECT_EQ(timeBudget, c.expectedMs);
 }
 
@@ -50,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"EqualClocks", 40, 0, 30000, 30000, 7000},
         // No opponent clock: lead 27 counts twice, 30000 x 194 / 600.
         BudgetCase{"LeadCountsTwiceBeforeTheControl", 40, 0, 0, 30000, 9700},
+        // The first move of a game: no "otim" yet, so the clocks count as equal
+        // (15 minutes for 40 moves: 21 s, not the 46 s of a zero opponent clock).
+        BudgetCase{"NoOpponentClockYetMeansEqualClocks", 40, 0, -1, 90000, 21000},
         // Behind on the clock there is no lead; remaining plies 2 x 40 - 10.
         BudgetCase{"BehindOnTheClock", 40, 10, 60000, 30000, 30000 * (60 + 70) / 600},
         // A clock whose product leaves 32 bits is clamped, not wrapped.
@@ -61,20 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClockBudgetRules, ReachingTheControlRaisesTheAdditiveTerm) {
     FreshGame(40, 0);
     OpponentClockCommand(30000);
-    ClockCommand(30000);
+    ClockThenTurn(30000);
     ASSERT_EQ(controlTerm, 80);
     // Exactly at the control: 60 becomes 70, then 80 on a repeated "time";
     // the remaining-plies term keeps its last value.
     movesPlayed = 40;
-    ClockCommand(30000);
+    ClockThenTurn(30000);
     EXPECT_EQ(timeAdjust, 70);
     EXPECT_EQ(controlTerm, 80);
     EXPECT_EQ(timeBudget, 30000 * (70 + 80) / 600);
-    ClockCommand(30000);
+    ClockThenTurn(30000);
     EXPECT_EQ(timeAdjust, 80);
     // Past the control everything is frozen: the budget follows the clock alone.
     movesPlayed = 41;
-    ClockCommand(12000);
+    ClockThenTurn(12000);
     EXPECT_EQ(timeAdjust, 80);
     EXPECT_EQ(controlTerm, 80);
     EXPECT_EQ(timeBudget, 12000 * (80 + 80) / 600);
@@ -98,16 +108,32 @@ TEST(ClockBudgetRules, DepthLimitIsASignedByteAndOutlivesTheClock) {
     FreshGame(40, 0);
     DepthCommand(6);
     OpponentClockCommand(30000);
-    ClockCommand(30000);
+    ClockThenTurn(30000);
     EXPECT_EQ(maxDepth, 6);
     EXPECT_EQ(timeBudget, 7000);
 }
 
-TEST(ClockBudgetRules, SecondsPerMove) {
-    SecondsPerMoveCommand(5);
-    EXPECT_EQ(timeBudget, 5000);
+// "st" holds until the next "level" or "st": the clocks xboard keeps sending
+// in fixed-time mode are noted but do not replace it.
+TEST(ClockBudgetRules, SecondsPerMoveOutlivesTheClocks) {
+    FreshGame(40, 0);
+    SecondsPerMoveCommand(120);
+    EXPECT_EQ(timeBudget, 120000);
+    ClockCommand(30000);
+    OpponentClockCommand(30000);
+    PlanTurnBudget();
+    EXPECT_EQ(timeBudget, 120000);
+    EXPECT_EQ(hardTimeLimit, 119950);
     SecondsPerMoveCommand(3000000);
     EXPECT_EQ(timeBudget, INT_MAX);
+    // A level ends it: the next turn's budget comes from the clocks again.
+    SetLevel(40);
+    ClockThenTurn(30000);
+    EXPECT_EQ(timeBudget, 7000);
+    // A new game starts with no budget at all.
+    ResetGameClocks();
+    PlanTurnBudget();
+    EXPECT_EQ(timeBudget, 0);
 }
 
 // The budget only decides whether an iteration begins; the hard stop bounds
@@ -123,7 +149,8 @@ TEST(ClockBudgetRules, HardStopStaysInsideTheClock) {
     };
     for (auto c : cases) {
         hardTimeLimit = 12345;
-        if (c.command[0] == 't') ClockCommand(c.value);
+        FreshGame(40, 0);
+        if (c.command[0] == 't') ClockThenTurn(c.value);
         else if (c.command[1] == 't') SecondsPerMoveCommand(c.value);
         else DepthCommand(c.value);
         EXPECT_EQ(hardTimeLimit, c.hard) << c.command << " " << c.value;
