@@ -209,7 +209,25 @@ int CanBlockCheck() {
 int16_t Evaluate(int8_t ttDepth, int16_t ttValueIn, uint8_t ttFlag, uint32_t ttNodes) {
     uint8_t side = sideToMove;
 
-    // 1. Table lookup, only for nodes nobody has probed yet.
+    // 1. Checks and pins of the side to move; the capture generator that
+    // follows in the quiescence search relies on this scan too.
+    ScanChecksAndPins();
+
+    // 2. Is there any legal move?
+    bool hasMove;
+    switch (checkCount) {
+        case 0: hasMove = AnyMoveOutOfCheck(); break;
+        case 1: hasMove = AnyMoveOutOfSingleCheck(); break;
+        case 2: hasMove = KingHasMove() != 0; break;
+        default:
+            printf("Error (times in check): %d\n", checkCount);
+            hasMove = false;
+            break;
+    }
+
+    // 3. Table lookup, only for nodes nobody has probed yet. It comes after
+    //    the legal-move test, whatever that finds, so that the slot requested
+    //    when the move was made has had time to arrive.
     if (ttDepth == -2) {
         ttDepth = -1;
         if (transpo) {
@@ -221,22 +239,6 @@ int16_t Evaluate(int8_t ttDepth, int16_t ttValueIn, uint8_t ttFlag, uint32_t ttN
                 ttNodes = hit.nodes;
             }
         }
-    }
-
-    // 2. Checks and pins of the side to move; the capture generator that
-    // follows in the quiescence search relies on this scan too.
-    ScanChecksAndPins();
-
-    // 3. Is there any legal move?
-    bool hasMove;
-    switch (checkCount) {
-        case 0: hasMove = AnyMoveOutOfCheck(); break;
-        case 1: hasMove = AnyMoveOutOfSingleCheck(); break;
-        case 2: hasMove = KingHasMove() != 0; break;
-        default:
-            printf("Error (times in check): %d\n", checkCount);
-            hasMove = false;
-            break;
     }
 
     // 4. Mate, stalemate, the in-check marker, else the static score

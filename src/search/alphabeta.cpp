@@ -52,14 +52,14 @@ Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, 
         PathMove* node = NewPathMove();
         FillNode(node, move);
         *line = node;
-        MakeMove(move);
+        PlayMove(move);
         score = Negate(Search(childDepth, Negate(beta), Negate(alpha), &node->next));
         UnmakeMove();
         return stopSearch ? Outcome::Stopped : Outcome::Taken;
     }
     PathMove* tmp = nullptr;
     bool taken = false;
-    MakeMove(move);
+    PlayMove(move);
     score = Negate(Search(childDepth, Negate(alpha + 1), Negate(alpha), &tmp));
     if (score > best && !stopSearch) {
         PathMove* node = *line;
@@ -176,7 +176,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
         if (node->text[0] == '.') UnmarkQuiescence(node);
         refMove = node->move;
         haveRef = true;
-        MakeMove(refMove);
+        PlayMove(refMove);
         best = Negate(Search(int8_t(depth - 1), Negate(beta), Negate(alpha), &node->next));
         UnmakeMove();
         bestMove = refMove;

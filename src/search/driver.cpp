@@ -219,7 +219,7 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         // 10.3 Root loop.
         const int8_t childDepth = int8_t(n - 1);
         for (int j = 0; j < count; j++) {
-            MakeMove(list[j]);
+            PlayMove(list[j]);
             if (j == 0) {
                 // Aspiration window of one pawn around the last score.
                 int16_t alpha = -infinityScore, beta = infinityScore;

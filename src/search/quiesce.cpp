@@ -128,7 +128,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     bool haveSkip = false;
     if (ref && *path) {
         PathMove* node = *path;
-        MakeMove(node->move);
+        PlayMove(node->move);
         const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, -2, 0, 0, 0));
         UnmakeMove();
         skip = node->move;
@@ -159,7 +159,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
         if (haveSkip && SameMove(move, skip)) continue;
 
         PathMove* child = nullptr;
-        MakeMove(move);
+        PlayMove(move);
         const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, -2, 0, 0, 0));
         UnmakeMove();
         if (score > best) {

@@ -4,6 +4,7 @@
 // (lines.cpp) and the thinking output (output.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
@@ -66,6 +67,30 @@ int HashSwitchBits(int megabytes);
 int TtProbe(TtHit& hit);
 void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t nodes);
 void ClearStaleEntries();
+
+// Starts loading the current position's first slot into the cache. Called
+// right after a move is made, so that the miss overlaps the work a node does
+// before it probes (the evaluation's legal-move test, the draw test).
+// Forced inline: as a function of its own GCC finds it free of side effects
+// and drops the call.
+[[gnu::always_inline]] inline void TtPrefetch() {
+    if (!transpo) return;
+    const TtEntry* entry = &transTable[KeyLow(hashHistory[gamePly]) & ((uint32_t(1) << nrTtBits) - 1)];
+    // An entry of 20 bytes may straddle two cache lines.
+    __builtin_prefetch(entry);
+    __builtin_prefetch(reinterpret_cast<const char*>(entry) + sizeof(TtEntry) - 1);
+    if (twoLevelTable) {
+        const TtEntry* second = entry + (std::size_t(1) << nrTtBits);
+        __builtin_prefetch(second);
+        __builtin_prefetch(reinterpret_cast<const char*>(second) + sizeof(TtEntry) - 1);
+    }
+}
+
+// MakeMove for the search: the child's table slot is requested at once.
+inline void PlayMove(const Move& move) {
+    MakeMove(move);
+    TtPrefetch();
+}
 unsigned long CountFilledEntries();
 double FilledPercentage(unsigned long filled);
 unsigned long ExpectedCollisions(unsigned long n);

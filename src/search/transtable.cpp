@@ -2,6 +2,8 @@
 // (2^nrTtBits slots) or as two (a second slot exactly 2^nrTtBits entries after
 // each first slot), with the switches that govern its use, its size rules,
 // the packing of an entry and the replacement policies.
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,19 @@ bool NewResultWins(const TtEntry& old, int depth, uint32_t nodes) {
     return false;
 }
 
+// Every probe lands on a random slot, so with small pages nearly every probe
+// also misses the TLB. The block is aligned to the huge page size and the
+// kernel asked to back it with huge pages (where it is not, nothing changes).
+TtEntry* AllocateTable(size_t bytes) {
+    constexpr size_t hugePage = size_t(2) << 20;
+    void* block = nullptr;
+    if (posix_memalign(&block, hugePage, bytes) != 0 || block == nullptr) FatalAllocationFailure();
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<TtEntry*>(block);
+}
+
 }  // namespace
 
 void InitMoveCoding() {
@@ -172,8 +187,7 @@ void InitTransTable() {
 
     // 5. A fresh block; the old one goes first so both never coexist.
     free(transTable);
-    transTable = static_cast<TtEntry*>(malloc(entries * sizeof(TtEntry)));
-    if (transTable == nullptr) FatalAllocationFailure();
+    transTable = AllocateTable(entries * sizeof(TtEntry));
     for (unsigned long i = 0; i < entries; i++) transTable[i].word[0] = 0;
 
     // 6. The first level is half the block; the check bits start above the
