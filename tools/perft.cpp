@@ -39,10 +39,7 @@ uint64_t Perft(int depth) {
             UnmakeMove();
         }
     }
-    if (list) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     return nodes;
 }
 
@@ -74,10 +71,7 @@ uint64_t Divide(int depth) {
         printf("%s: %llu\n", text, (unsigned long long)nodes);
         total += nodes;
     }
-    if (list) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     return total;
 }
 

@@ -58,8 +58,8 @@ inline bool SameMove(const Move& a, const Move& b) {
            a.promotion == b.promotion && a.flags == b.flags;
 }
 
-// A move list is an exactly sized heap block of Move records handed out by the
-// generators; its owner frees it with free() and lowers moveListCount.
+// A move list is a block of Move records handed out by the generators; its
+// owner gives it back with ReleaseMoveList, which lowers moveListCount.
 using MoveList = Move*;
 
 // The generators' stack buffer and the root list hold this many moves; the
@@ -176,6 +176,9 @@ extern uint32_t generatedMoves;
 
 void GenerateMoves(MoveList& list, uint8_t& count);
 void GenerateCaptures(MoveList& list, uint8_t& count);
+// Gives a generated list back and lowers moveListCount; a null list (none
+// was handed out) is left alone.
+void ReleaseMoveList(MoveList list);
 
 // Per-piece generators: append to the caller's buffer (room for maxMoves).
 void GeneratePawnMoves(Square square, Move* buffer, int& count);

@@ -2,6 +2,8 @@
 // move is produced, so no move is made and taken back to test legality. The
 // order of the moves (piece-list order, then direction-table order) is the
 // input order of the search's move ordering and so part of the behaviour.
+#include <sanitizer/asan_interface.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +28,45 @@ namespace {
 constexpr int listLimit = 255;
 constexpr int pieceRoom = 28;
 
-void HandOut(const Move* buffer, int count, MoveList& list) {
-    if (count == 0) return;
-    Move* block = static_cast<Move*>(malloc(sizeof(Move) * count));
-    if (!block) FatalAllocationFailure();
-    memcpy(block, buffer, sizeof(Move) * count);
+// Move lists are blocks of maxMoves records that the generators fill in
+// place. A released block waits on a free list for the next generation
+// instead of going back to the allocator: the search asks for a list at
+// almost every node. The counted hand-out (moveListCount) is unchanged; a
+// spare block is not a list, and under AddressSanitizer all but its link is
+// poisoned so that a read of a released list still shows.
+union ListBlock {
+    ListBlock* nextSpare;
+    Move moves[maxMoves];
+};
+ListBlock* spareBlocks = nullptr;
+
+Move* AcquireBlock() {
+    ListBlock* block = spareBlocks;
+    if (block) {
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(ListBlock));
+        spareBlocks = block->nextSpare;
+    } else {
+        block = static_cast<ListBlock*>(malloc(sizeof(ListBlock)));
+        if (!block) FatalAllocationFailure();
+    }
+    return block->moves;
+}
+
+void ReturnBlock(Move* moves) {
+    ListBlock* block = reinterpret_cast<ListBlock*>(moves);
+    block->nextSpare = spareBlocks;
+    spareBlocks = block;
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + sizeof(ListBlock*),
+                              sizeof(ListBlock) - sizeof(ListBlock*));
+}
+
+// A generation with moves hands its block out as the list; an empty one
+// keeps it and leaves the caller's list untouched.
+void HandOut(Move* block, int count, MoveList& list) {
+    if (count == 0) {
+        ReturnBlock(block);
+        return;
+    }
     list = block;
     moveListCount++;
 }
@@ -90,6 +126,12 @@ inline void PawnCaptureMoves(Square from, uint8_t side, Move* buffer, int& count
 }
 
 }  // namespace
+
+void ReleaseMoveList(MoveList list) {
+    if (!list) return;
+    ReturnBlock(list);
+    moveListCount--;
+}
 
 [[noreturn]] void FatalAllocationFailure() {
     printf("ERROR: malloc van ptr mislukt\n");
@@ -172,7 +214,6 @@ void GenerateKingMoves(Square square, Move* buffer, int& count) {
 }
 
 void GenerateMoves(MoveList& list, uint8_t& count) {
-    Move buffer[maxMoves];
     int n = 0;
     uint8_t side = sideToMove;
 
@@ -183,6 +224,7 @@ void GenerateMoves(MoveList& list, uint8_t& count) {
         count = 0;
         return;
     }
+    Move* buffer = AcquireBlock();
 
     // 2. In check: the evasions only.
     if (checkCount) {
@@ -220,7 +262,6 @@ void GenerateMoves(MoveList& list, uint8_t& count) {
 }
 
 void GenerateCaptures(MoveList& list, uint8_t& count) {
-    Move buffer[maxMoves];
     int n = 0;
     uint8_t side = sideToMove;
     uint8_t enemy = side ^ 1;
@@ -230,6 +271,7 @@ void GenerateCaptures(MoveList& list, uint8_t& count) {
         count = 0;
         return;
     }
+    Move* buffer = AcquireBlock();
     if (checkCount) {
         GenerateEvasions(buffer, n);
     } else {

@@ -102,9 +102,6 @@ void ParseMove(char* text) {
         played = true;
         break;
     }
-    if (list) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     if (!played) printf("Error (ambiguous move): %s\n", text);
 }

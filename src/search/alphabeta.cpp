@@ -231,8 +231,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
             const Outcome outcome = SearchMove(move, depth, alpha, beta, best, first, line, score);
             first = false;
             if (outcome == Outcome::Stopped) {
-                free(list);
-                moveListCount--;
+                ReleaseMoveList(list);
                 return -infinityScore;
             }
             if (outcome == Outcome::Taken) {
@@ -246,10 +245,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
 leave:
     // 11. Leave the node: release the list, reward a quiet best move, store.
-    if (count > 0) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     if (!(bestMove.flags & CAPTURE)) {
         uint16_t& counter = historyTable[sideToMove][bestMove.from][bestMove.to];
         counter = uint16_t(counter + uint16_t(1u << (depth & 31)));

@@ -306,8 +306,7 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     // 11. The result; release the root list and every line.
     *bestMove = list[0];
     *score = best;
-    free(list);
-    moveListCount--;
+    ReleaseMoveList(list);
     for (PathMove*& slot : refTable) {
         FreePath(slot);
         slot = nullptr;

@@ -1,6 +1,9 @@
 // Move lines: singly linked PathMove nodes that carry a node's chosen move
 // and the line below it up through the search, counted so that leaks show.
+#include <sanitizer/asan_interface.h>
+
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
 #include "search/search.h"
@@ -8,9 +11,29 @@
 // PathMove nodes alive; back to its earlier value after every search.
 uint16_t pathMoveCount = 0;
 
+namespace {
+
+// Released nodes, linked through their next field, wait here for the next
+// allocation instead of going back to the allocator: the search allocates
+// and releases nodes at a high rate. Spare nodes are not counted, and under
+// AddressSanitizer all but their link is poisoned so that a read of a
+// released node still shows.
+PathMove* spareNodes = nullptr;
+
+void Poison(PathMove* node) { ASAN_POISON_MEMORY_REGION(node, offsetof(PathMove, next)); }
+void Unpoison(PathMove* node) { ASAN_UNPOISON_MEMORY_REGION(node, offsetof(PathMove, next)); }
+
+}  // namespace
+
 PathMove* NewPathMove() {
-    PathMove* node = static_cast<PathMove*>(malloc(sizeof(PathMove)));
-    if (node == nullptr) FatalAllocationFailure();
+    PathMove* node = spareNodes;
+    if (node != nullptr) {
+        spareNodes = node->next;
+        Unpoison(node);
+    } else {
+        node = static_cast<PathMove*>(malloc(sizeof(PathMove)));
+        if (node == nullptr) FatalAllocationFailure();
+    }
     node->next = nullptr;
     pathMoveCount++;
     return node;
@@ -21,7 +44,9 @@ PathMove* NewPathMove() {
 void FreePath(PathMove* line) {
     while (line != nullptr) {
         PathMove* next = line->next;
-        free(line);
+        line->next = spareNodes;
+        spareNodes = line;
+        Poison(line);
         pathMoveCount--;
         line = next;
     }

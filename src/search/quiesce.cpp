@@ -136,8 +136,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
         if (score > standPat) {
             best = score;
             if (score >= beta) {
-                free(list);
-                moveListCount--;
+                ReleaseMoveList(list);
                 return score;
             }
             if (score > alpha) alpha = score;
@@ -179,7 +178,6 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     }
 
     // 7. Release the list.
-    free(list);
-    moveListCount--;
+    ReleaseMoveList(list);
     return best;
 }

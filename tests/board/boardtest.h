@@ -35,10 +35,7 @@ inline std::vector<Move> Generate() {
     uint8_t count = 0;
     GenerateMoves(list, count);
     std::vector<Move> moves(list, list + count);
-    if (list) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     return moves;
 }
 

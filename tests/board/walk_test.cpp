@@ -91,10 +91,7 @@ unsigned long long Walk(int depth, bool exactSums, std::string& fault) {
         if (checkCount || (m.flags & (CAPTURE | PROMOTION))) expected.push_back(m);
     bool same = expected.size() == captureCount;
     for (size_t i = 0; same && i < expected.size(); i++) same = SameMove(expected[i], captures[i]);
-    if (captures) {
-        free(captures);
-        moveListCount--;
-    }
+    ReleaseMoveList(captures);
     if (!same) {
         fault = "GenerateCaptures differs from the captures of GenerateMoves";
         return 0;

@@ -104,10 +104,7 @@ private:
 
         if (depth == 0 || count == 0) {
             if (depth == 0) leaves++;
-            if (count) {
-                free(list);
-                moveListCount--;
-            }
+            ReleaseMoveList(list);
             return;
         }
         for (int i = 0; i < count && failures <= 5; i++) {
@@ -117,8 +114,7 @@ private:
             UnmakeMove();
             path.pop_back();
         }
-        free(list);
-        moveListCount--;
+        ReleaseMoveList(list);
     }
 
     std::string fen;

@@ -173,8 +173,7 @@ TEST_F(ThinkTest, HardStopEndsALongIteration) {
     GenerateMoves(list, count);
     bool legal = false;
     for (int i = 0; i < count; i++) legal = legal || SameMove(list[i], best);
-    free(list);
-    moveListCount--;
+    ReleaseMoveList(list);
     EXPECT_TRUE(legal) << MoveText(best);
     // The stored root depth shows that the search ended far below 60.
     EXPECT_LT(StoredRootDepth(), 30);

@@ -132,8 +132,7 @@ TEST(SortMoves, BestFirstByTheRule) {
             for (int i = 0; i < count; i++) seen += SameMove(list[i], m);
             EXPECT_EQ(seen, 1);
         }
-        free(list);
-        moveListCount--;
+        ReleaseMoveList(list);
     }
 }
 

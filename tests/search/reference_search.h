@@ -42,10 +42,7 @@ inline int ReferenceQuiesce(int alpha, int beta) {
         UnmakeMove();
         if (score > alpha) alpha = score < beta ? score : beta;
     }
-    if (count) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     return alpha;
 }
 
@@ -67,8 +64,7 @@ inline int ReferenceSearch(int depth, int alpha, int beta) {
         UnmakeMove();
         if (score > alpha) alpha = score < beta ? score : beta;
     }
-    free(list);
-    moveListCount--;
+    ReleaseMoveList(list);
     return alpha;
 }
 
@@ -84,10 +80,7 @@ inline int ReferenceRoot(int depth) {
         UnmakeMove();
         if (score > best) best = score;
     }
-    if (count) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     return best;
 }
 

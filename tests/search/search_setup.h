@@ -84,10 +84,7 @@ inline Move FindMove(const char* from, const char* to, Piece promotionKind = QUE
         seen = true;
         break;
     }
-    if (count) {
-        free(list);
-        moveListCount--;
-    }
+    ReleaseMoveList(list);
     EXPECT_TRUE(seen) << "no legal move " << from << "-" << to;
     return found;
 }
