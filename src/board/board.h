@@ -96,7 +96,14 @@ extern Square lastTo;
 extern uint16_t gamePly;
 extern uint16_t redoLimit;
 extern Move moveHistory[maxPly];
-extern char notationHistory[maxPly][8];
+// What the text of a stored move depends on besides the move itself: the
+// piece on its from square and the formatting context (movetext.h) at the
+// moment it was stored. PlyNotation writes the text when it is wanted.
+struct NotationRecord {
+    Piece piece;
+    uint8_t context;
+};
+extern NotationRecord notationHistory[maxPly];
 extern uint64_t hashHistory[maxPly];  // low 32 bits are the key's first (low) word
 extern uint8_t castlingHistory[maxPly];
 extern uint16_t epHistory[maxPly];
@@ -209,6 +216,9 @@ extern char captureMark;
 void FormatMove(const Move& move, char text[8]);
 // Sets captureMark the way every user of FormatMove does before formatting.
 void SetCaptureMark();
+// The text of the move stored at a ply (below redoLimit), exactly as
+// FormatMove gave it when the move was stored.
+void PlyNotation(uint16_t ply, char text[8]);
 // Rewrites the GUI's move word in place, plays the matching legal move and
 // counts it in movesPlayed, or prints the error.
 void ParseMove(char* text);

@@ -129,11 +129,12 @@ void MakeMove(const Move& move) {
     TakeSnapshot(p);
 #endif
 
-    // 1.-4. Destination, and the move with its text unless it is stored already.
+    // 1.-4. Destination, and the move with what its text is made from,
+    // unless it is stored already.
     lastTo = m.to;
+    Piece piece = board[m.from];
     if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
-        captureMark = movetext::CaptureMarkNow();
-        movetext::WriteMoveText(m, captureMark, notationHistory[p]);
+        notationHistory[p] = NotationRecord{piece, movetext::ContextNow()};
         moveHistory[p] = m;
         redoLimit = n;
     }
@@ -142,7 +143,6 @@ void MakeMove(const Move& move) {
     gamePly = n;
     uint8_t rights = castlingHistory[p];
     uint64_t key = hashHistory[p];
-    Piece piece = board[m.from];
     irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
 
     // 7.-8. The moving piece.

@@ -1,6 +1,7 @@
-// The seven-character move text, shared by FormatMove and MakeMove (which
-// writes the text of every move it stores, so it must stay cheap: no
-// formatting routine, one 8-byte store).
+// The seven-character move text, shared by FormatMove and the stored text of
+// each ply. MakeMove keeps only what the text depends on at the moment the
+// move is stored (the moving piece and the context bits below); the text is
+// written when someone reads it.
 #pragma once
 
 #include <cstring>
@@ -8,6 +9,10 @@
 #include "board/board.h"
 
 namespace movetext {
+
+// Context bits of a stored ply: the engine's colour, whether the engine was
+// the side to move, and whether captures were marked with 'x'.
+constexpr uint8_t engineIsWhite = 1, engineToMove = 2, marksCaptures = 4;
 
 inline char PromotionLetter(Piece promotion) {
     if (promotion & QUEEN) return 'q';
@@ -17,16 +22,17 @@ inline char PromotionLetter(Piece promotion) {
     return pieceChars[promotion | 1];
 }
 
-// mark: the fourth character of a capture ('x' or '-').
-inline void WriteMoveText(const Move& move, char mark, char text[8]) {
-    bool ownMove = engineSide == sideToMove;
+// piece: the piece on the from square before the move; mark: the fourth
+// character of a capture ('x' or '-'); ownMove: the engine is the side to
+// move; engine: the engine's colour.
+inline void WriteMoveText(const Move& move, Piece piece, char mark, bool ownMove, uint8_t engine,
+                          char text[8]) {
     char out[8];
     if (move.flags & SHORT_CASTLE) {
-        memcpy(out, ownMove ? "  0-0  " : engineSide == BLACK ? " e1-g1 " : " e8-g8 ", 8);
+        memcpy(out, ownMove ? "  0-0  " : engine == BLACK ? " e1-g1 " : " e8-g8 ", 8);
     } else if (move.flags & LONG_CASTLE) {
-        memcpy(out, ownMove ? " 0-0-0 " : engineSide == WHITE ? " e8-c8 " : " e1-c1 ", 8);
+        memcpy(out, ownMove ? " 0-0-0 " : engine == WHITE ? " e8-c8 " : " e1-c1 ", 8);
     } else {
-        Piece piece = board[move.from];
         out[0] = (piece & PAWN) ? ' ' : pieceChars[piece | 1];
         out[1] = char((move.from & 15) + 0x60);
         out[2] = char('0' + (move.from >> 4) - 1);
@@ -40,5 +46,19 @@ inline void WriteMoveText(const Move& move, char mark, char text[8]) {
 }
 
 inline char CaptureMarkNow() { return (engineSide == sideToMove && !forceMode) ? 'x' : '-'; }
+
+// The context bits of a move stored now.
+inline uint8_t ContextNow() {
+    uint8_t context = engineSide == WHITE ? engineIsWhite : 0;
+    if (engineSide == sideToMove) context |= forceMode ? engineToMove : engineToMove | marksCaptures;
+    return context;
+}
+
+// The text of a stored move, as FormatMove wrote it when the move was stored.
+inline void WriteStoredText(const Move& move, NotationRecord record, char text[8]) {
+    WriteMoveText(move, record.piece, (record.context & marksCaptures) ? 'x' : '-',
+                  (record.context & engineToMove) != 0, (record.context & engineIsWhite) ? WHITE : BLACK,
+                  text);
+}
 
 }  // namespace movetext

@@ -65,7 +65,13 @@ bool WordMatches(const char* word, const char* formatted, const Move& move) {
 
 }  // namespace
 
-void FormatMove(const Move& move, char text[8]) { movetext::WriteMoveText(move, captureMark, text); }
+void FormatMove(const Move& move, char text[8]) {
+    movetext::WriteMoveText(move, board[move.from], captureMark, engineSide == sideToMove, engineSide, text);
+}
+
+void PlyNotation(uint16_t ply, char text[8]) {
+    movetext::WriteStoredText(moveHistory[ply], notationHistory[ply], text);
+}
 
 void SetCaptureMark() { captureMark = movetext::CaptureMarkNow(); }
 

@@ -41,9 +41,10 @@ Square lastTo;
 // past the highest ply whose move and notation entries are valid.
 uint16_t gamePly;
 uint16_t redoLimit;
-// Per ply: the move made at that ply and its seven-character text.
+// Per ply: the move made at that ply and what its seven-character text is
+// made from.
 Move moveHistory[maxPly];
-char notationHistory[maxPly][8];
+NotationRecord notationHistory[maxPly];
 // Per ply: the Zobrist key of the position at that ply.
 uint64_t hashHistory[maxPly];
 // Per ply: castling rights (WS | WL | BS | BL).

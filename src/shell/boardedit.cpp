@@ -176,7 +176,9 @@ void TakeBack(const char* text) {
         }
         printf("Undoing move %d.", number);
         if (blacksMove) printf("..");
-        printf("%s\n", notationHistory[ply - 1]);
+        char text[8];
+        PlyNotation(uint16_t(ply - 1), text);
+        printf("%s\n", text);
         UnmakeMove();
     }
 }

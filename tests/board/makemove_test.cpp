@@ -88,23 +88,32 @@ TEST_F(MakeMoveTest, TakenBackCaptureReturnsAtTheEndOfTheList) {
 }
 
 TEST_F(MakeMoveTest, RedoShortcutKeepsTheStoredText) {
-    StartPosition();
-    Play("e2e4");
-    EXPECT_STREQ(notationHistory[0], " e2-e4 ");
+    auto TextAt = [](uint16_t ply) {
+        char text[8];
+        PlyNotation(ply, text);
+        return std::string(text);
+    };
+    Load("4k3/4p3/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    engineSide = WHITE;
+    forceMode = 0;
+    Play("e4d5");
+    EXPECT_EQ(TextAt(0), " e4xd5 ");
     EXPECT_EQ(redoLimit, 1);
     Play("e7e5");
     UnmakeMove();
     UnmakeMove();
     EXPECT_EQ(redoLimit, 2);
-    strcpy(notationHistory[0], "marker");
-    Play("e2e4");  // the stored move again: no new text, limit unchanged
-    EXPECT_STREQ(notationHistory[0], "marker");
+    // The stored move again, in a context that would write it as e4-d5: no
+    // new text, limit unchanged.
+    engineSide = BLACK;
+    Play("e4d5");
+    EXPECT_EQ(TextAt(0), " e4xd5 ");
     EXPECT_EQ(redoLimit, 2);
     UnmakeMove();
-    Play("d2d4");  // another move: stored, and the limit drops to it
-    EXPECT_STREQ(notationHistory[0], " d2-d4 ");
+    Play("e1e2");  // another move: stored, and the limit drops to it
+    EXPECT_EQ(TextAt(0), " e1-e2 ");
     EXPECT_EQ(redoLimit, 1);
-    EXPECT_EQ(lastTo, Sq("d4"));
+    EXPECT_EQ(lastTo, Sq("e2"));
     UnmakeMove();
     EXPECT_EQ(lastTo, 0);
 }

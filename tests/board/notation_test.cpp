@@ -53,11 +53,37 @@ TEST_F(NotationTest, SevenCharactersForBothSides) {
     }
 }
 
-TEST_F(NotationTest, MakeMoveStoresTheText) {
-    Load("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    engineSide = WHITE;
-    Play("e4d5");
-    EXPECT_STREQ(notationHistory[0], " e4xd5 ");
+// The text of a played move is the one of the moment it was played: neither
+// the context nor the board of later moments changes it.
+TEST_F(NotationTest, MakeMoveStoresTheTextOfItsMoment) {
+    const char* fen = "r3k2r/8/8/3p4/4P3/8/8/R3K2R w KQkq - 0 1";
+    struct Case {
+        uint8_t engine;
+        int force;
+        const char* move;
+        const char* text;
+    } cases[] = {
+        {WHITE, 0, "e4d5", " e4xd5 "}, {BLACK, 0, "e4d5", " e4-d5 "}, {WHITE, 1, "e4d5", " e4-d5 "},
+        {WHITE, 0, "e1g1", "  0-0  "}, {BLACK, 0, "e1g1", " e1-g1 "}, {BLACK, 1, "e1c1", " e1-c1 "},
+        {WHITE, 0, "a1a8", " a1xa8 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Load(fen);
+        engineSide = c.engine;
+        forceMode = c.force;
+        Play(c.move);
+        engineSide ^= 1;
+        forceMode = !c.force;
+        Play(GeneratedText().front());
+        char text[8];
+        PlyNotation(0, text);
+        EXPECT_STREQ(text, c.text);
+        UnmakeMove();
+        UnmakeMove();
+        PlyNotation(0, text);  // taken back, still the stored text
+        EXPECT_STREQ(text, c.text);
+    }
 }
 
 struct ParseCase {
