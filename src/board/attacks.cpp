@@ -9,36 +9,52 @@ uint8_t checkCount;
 // towards a sliding checker, 0 for a knight or pawn or a missing checker.
 Checker checkers[2];
 // For a piece of the side to move: the step from its king towards it when it
-// is pinned against the king, else 0. Other squares hold stale values.
+// is pinned against the king, else 0 (as every square the last scan did
+// not pin).
 int16_t pinDirection[squareEntries];
 
 namespace {
+
+// Squares whose pinDirection entry the last scan set; every other entry is
+// 0, so the next scan resets only these instead of every own piece's.
+Square pinnedSquares[8];
+int pinnedCount = 0;
 
 inline bool IsEnemySlider(Piece piece, uint8_t enemy, Piece kinds) {
     return (piece & kinds) && (piece & 1) == enemy;
 }
 
-// One direction of the scan: the first piece from the king is either an own
+// The walks below step along the board itself: the frame of OFF_BOARD bytes
+// around the 64 squares ends every line one step past the edge, inside the
+// array, so a walk needs no ray table and no bounds test.
+template <int step>
+inline int FirstOccupied(int from) {
+    int s = from + step;
+    while (board[s] == EMPTY) s += step;
+    return s;
+}
+
+// One line of the scan: the first piece from the king is either an own
 // piece (then look behind it for a pinner) or an enemy slider (a checker).
-template <int slots>
-inline void ScanRay(const Square (*rays)[4][slots], Square king, int i, int16_t direction,
-                    Piece sliders, uint8_t side, int& count) {
-    for (const Square* ray = rays[king][i]; *ray; ray++) {
-        Piece piece = board[*ray];
-        if (piece == EMPTY) continue;
-        if ((piece & 1) == side) {
-            for (const Square* behind = rays[*ray][i]; *behind; behind++) {
-                Piece other = board[*behind];
-                if (other == EMPTY) continue;
-                if (IsEnemySlider(other, side ^ 1, sliders)) pinDirection[*ray] = direction;
-                break;
-            }
-        } else if (piece & sliders) {
-            if (count < 2) checkers[count] = {*ray, direction};
-            count++;
+template <int step>
+inline void ScanLine(int king, Piece sliders, uint8_t side, int& count) {
+    int q = FirstOccupied<step>(king);
+    Piece piece = board[q];
+    if (piece == OFF_BOARD) return;
+    if ((piece & 1) == side) {
+        if (IsEnemySlider(board[FirstOccupied<step>(q)], side ^ 1, sliders)) {
+            pinDirection[q] = step;
+            pinnedSquares[pinnedCount++] = Square(q);
         }
-        return;
+    } else if (piece & sliders) {
+        if (count < 2) checkers[count] = {Square(q), step};
+        count++;
     }
+}
+
+template <int step>
+inline bool SliderOnLine(int square, Piece kinds, uint8_t byColour) {
+    return IsEnemySlider(board[FirstOccupied<step>(square)], byColour, kinds);
 }
 
 }  // namespace
@@ -51,67 +67,68 @@ void ScanChecksAndPins() {
 
     // 1. Reset what every scan rewrites.
     checkers[0].direction = checkers[1].direction = 0;
-    for (int i = 0; i < pieceCount[side]; i++) pinDirection[pieceList[side][i].square] = 0;
+    for (int i = 0; i < pinnedCount; i++) pinDirection[pinnedSquares[i]] = 0;
+    pinnedCount = 0;
 
-    // 2. Sliders, directions 17, 16, 15, -16, -15, 1, -17, -1.
-    for (int i = 0; i < 4; i++) {
-        ScanRay(diagonalRays, king, i, diagonalDirections[i], BISHOP | QUEEN, side, count);
-        ScanRay(orthogonalRays, king, i, orthogonalDirections[i], ROOK | QUEEN, side, count);
-    }
+    // A side without a king (king square 0, on the frame) has no lines.
+    if (board[king] != OFF_BOARD) {
+        // 2. Sliders, directions 17, 16, 15, -16, -15, 1, -17, -1.
+        constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
+        ScanLine<17>(king, diagonal, side, count);
+        ScanLine<16>(king, straight, side, count);
+        ScanLine<15>(king, diagonal, side, count);
+        ScanLine<-16>(king, straight, side, count);
+        ScanLine<-15>(king, diagonal, side, count);
+        ScanLine<1>(king, straight, side, count);
+        ScanLine<-17>(king, diagonal, side, count);
+        ScanLine<-1>(king, straight, side, count);
 
-    // 3. Knights.
-    for (const Square *t = knightTargets[king], *tEnd = t + 8; t < tEnd && *t; t++) {
-        if (board[*t] == (KNIGHT | enemy)) {
-            if (count < 2) checkers[count] = {*t, 0};
-            count++;
+        // 3. Knights, in knightOffsets order (squares off the board hold the
+        //    frame byte, never a knight).
+        Piece knight = KNIGHT | enemy;
+        for (int16_t offset : knightOffsets) {
+            Square t = Square(king + offset);
+            if (board[t] == knight) {
+                if (count < 2) checkers[count] = {t, 0};
+                count++;
+            }
         }
-    }
 
-    // 4. Pawns.
-    for (int i = 0; i < 2; i++) {
-        Square t = pawnCaptureTargets[side][king][i];
-        if (t && board[t] == (PAWN | enemy)) {
-            if (count < 2) checkers[count] = {t, 0};
-            count++;
+        // 4. Pawns.
+        Piece pawn = PAWN | enemy;
+        for (int i = 0; i < 2; i++) {
+            Square t = Square(king + pawnCaptureDirections[side][i]);
+            if (board[t] == pawn) {
+                if (count < 2) checkers[count] = {t, 0};
+                count++;
+            }
         }
     }
     checkCount = uint8_t(count);
 }
 
 int IsSquareAttacked(Square square, uint8_t byColour) {
+    if (board[square] == OFF_BOARD) return 0;
     // 1. Long-range pieces first.
-    for (int i = 0; i < 4; i++) {
-        for (const Square* r = diagonalRays[square][i]; *r; r++) {
-            Piece piece = board[*r];
-            if (piece == EMPTY) continue;
-            if (IsEnemySlider(piece, byColour, BISHOP | QUEEN)) return 1;
-            break;
-        }
-        for (const Square* r = orthogonalRays[square][i]; *r; r++) {
-            Piece piece = board[*r];
-            if (piece == EMPTY) continue;
-            if (IsEnemySlider(piece, byColour, ROOK | QUEEN)) return 1;
-            break;
-        }
-    }
+    constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
+    if (SliderOnLine<17>(square, diagonal, byColour) || SliderOnLine<16>(square, straight, byColour) ||
+        SliderOnLine<15>(square, diagonal, byColour) || SliderOnLine<-16>(square, straight, byColour) ||
+        SliderOnLine<-15>(square, diagonal, byColour) || SliderOnLine<1>(square, straight, byColour) ||
+        SliderOnLine<-17>(square, diagonal, byColour) || SliderOnLine<-1>(square, straight, byColour))
+        return 1;
     // 2. Knights.
     Piece knight = KNIGHT | byColour;
-    for (const Square *t = knightTargets[square], *tEnd = t + 8; t < tEnd && *t; t++)
-        if (board[*t] == knight) return 1;
+    for (int16_t offset : knightOffsets)
+        if (board[square + offset] == knight) return 1;
     // 3. The king next to the square.
     Piece king = KING | byColour;
-    for (int i = 0; i < 4; i++) {
-        Square d = diagonalRays[square][i][0];
-        if (d && board[d] == king) return 1;
-        Square o = orthogonalRays[square][i][0];
-        if (o && board[o] == king) return 1;
-    }
+    for (int i = 0; i < 4; i++)
+        if (board[square + diagonalDirections[i]] == king || board[square + orthogonalDirections[i]] == king)
+            return 1;
     // 4. Pawns, from the squares a pawn of byColour captures onto the square.
     Piece pawn = PAWN | byColour;
-    for (int i = 0; i < 2; i++) {
-        Square t = pawnCaptureTargets[byColour ^ 1][square][i];
-        if (t && board[t] == pawn) return 1;
-    }
+    for (int i = 0; i < 2; i++)
+        if (board[square - pawnCaptureDirections[byColour][i]] == pawn) return 1;
     return 0;
 }
 
