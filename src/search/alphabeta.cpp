@@ -219,12 +219,13 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
     // 10. Move loop, best first from a lazy heap.
     {
+        uint64_t* order = PrepareMoveOrder(list, count);
         const int last = count - 1;
-        for (int node = count / 2 - 1; node >= 1; node--) SiftMoveDown(list, node, last);
+        for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, last);
         for (int top = last; top >= 0; top--) {
-            if (top > 0) SiftMoveDown(list, 0, top);
-            const Move move = list[0];
-            if (top > 0) list[0] = list[top];
+            if (top > 0) SiftOrderDown(order, list, 0, top);
+            const Move move = list[OrderIndex(order[0])];
+            if (top > 0) order[0] = order[top];
             if ((haveRef && SameMove(move, refMove)) || (haveTableMove && SameMove(move, tableMove))) continue;
 
             int16_t score;

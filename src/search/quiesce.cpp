@@ -75,6 +75,73 @@ int CompareMoves(const Move& first, const Move& second) {
     return 0;
 }
 
+namespace {
+
+// Fields of an order word (see search.h), from the lowest bit.
+constexpr int indexBits = 8;
+constexpr int gainBits = 17;                       // rule 7: the step + 65535
+constexpr int fixedShift = indexBits + gainBits;   // rules 1 to 5 above it
+constexpr int gainOffset = 65535;
+
+// One buffer per ply: a node's words live until its last child returns, and
+// only its descendants, one ply further each, order in between.
+uint64_t orderBuffer[maxPly][maxMoves];
+
+inline uint64_t OrderWord(const Move& move, int index) {
+    const Piece piece = board[move.from];
+    // Rules 1 to 4, unless a recapture: a recapture comes first, and two
+    // recaptures go on to rule 5. With equal victims (rule 3 decides any
+    // other case) the exchange rule prefers the cheaper attacker. Within one
+    // list the promoted and the captured pieces all have one colour each, so
+    // their codes without the colour bit order them as the codes do.
+    uint64_t fixed;
+    if (move.to == lastTo) {
+        fixed = uint64_t(1) << 38;
+    } else {
+        fixed = (uint64_t(move.promotion >> 1) << 31) | (uint64_t(move.captured >> 1) << 24) |
+                (uint64_t(0xFFFF - pieceValue[piece & 0x7F]) << 8);
+    }
+    // Rule 5: the smaller piece code first.
+    fixed |= uint64_t(0xFF - piece);
+    // Rule 7: the larger positional gain on the mover's own table first.
+    const int16_t* table = GetEvalTable(piece, sideToMove);
+    const int gain = (piece & KIND_BITS) ? table[move.to] - table[move.from] : 0;
+    return (fixed << fixedShift) | (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
+}
+
+// Whether the move of word a comes before the move of word b.
+inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
+    const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
+    if (fixedA != fixedB) return fixedA > fixedB;
+    const Move& moveA = list[OrderIndex(a)];
+    const Move& moveB = list[OrderIndex(b)];
+    const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
+    const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
+    if (historyA != historyB) return historyA > historyB;
+    return (a >> indexBits) > (b >> indexBits);
+}
+
+}  // namespace
+
+uint64_t* PrepareMoveOrder(const Move* list, int count) {
+    uint64_t* order = orderBuffer[gamePly];
+    for (int i = 0; i < count; i++) order[i] = OrderWord(list[i], i);
+    return order;
+}
+
+void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
+    const uint64_t kept = order[node];
+    for (;;) {
+        int child = 2 * node + 1;
+        if (child > last) break;
+        if (child < last && OrderBefore(order[child + 1], order[child], list)) child++;
+        if (!OrderBefore(order[child], kept, list)) break;
+        order[node] = order[child];
+        node = child;
+    }
+    order[node] = kept;
+}
+
 void SiftMoveDown(Move* list, int node, int last) {
     const Move kept = list[node];
     for (;;) {
@@ -149,12 +216,13 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
 
     // 6. Move loop over a lazy heap: only the moves searched before a
     //    cut-off are ever ordered.
+    uint64_t* order = PrepareMoveOrder(list, count);
     const int last = count - 1;
-    for (int node = count / 2 - 1; node >= 1; node--) SiftMoveDown(list, node, last);
+    for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, last);
     for (int top = last; top >= 0; top--) {
-        if (top > 0) SiftMoveDown(list, 0, top);
-        const Move move = list[0];
-        if (top > 0) list[0] = list[top];
+        if (top > 0) SiftOrderDown(order, list, 0, top);
+        const Move move = list[OrderIndex(order[0])];
+        if (top > 0) order[0] = order[top];
         if (haveSkip && SameMove(move, skip)) continue;
 
         PathMove* child = nullptr;

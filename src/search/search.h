@@ -117,9 +117,22 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
                 uint8_t ttFlag, uint32_t ttNodes);
 int CompareMoves(const Move& first, const Move& second);
-// The sift-down step of the best-first heaps of Search and Quiesce: the move
-// at position node sinks below every better move among positions node..last.
+// The sift-down step of a best-first heap of moves under CompareMoves: the
+// move at position node sinks below every better move among node..last.
 void SiftMoveDown(Move* list, int node, int last);
+
+// The heaps of Search and Quiesce order the same way, but on one 64-bit
+// word per move instead of comparing the moves themselves at every step.
+// The word holds, from the top: everything CompareMoves looks at up to the
+// moving piece (rules 1 to 5, fixed for the node), the positional gain
+// (rule 7) and the move's index in the list; the history counter (rule 6)
+// changes while the node's children are searched and is read when two
+// words tie above it. Ordering by the words is ordering by CompareMoves.
+// PrepareMoveOrder fills the words of a list in its order, in a buffer of
+// the current ply.
+uint64_t* PrepareMoveOrder(const Move* list, int count);
+void SiftOrderDown(uint64_t* order, const Move* list, int node, int last);
+inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
 // The fit test of a table move against the board (from square holds a piece
 // of the side to move, to square agrees with the captured piece).
 int TtMoveFits(const Move& move);

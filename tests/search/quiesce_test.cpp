@@ -136,6 +136,58 @@ TEST(SortMoves, BestFirstByTheRule) {
     }
 }
 
+// The search's heaps order by words (PrepareMoveOrder, SiftOrderDown); they
+// must take the moves out in exactly the order a heap under CompareMoves
+// does, ties and history changes between take-outs included.
+TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "1r2k3/P1P5/8/3q4/2n1P3/5N2/8/3RK2R w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        for (const char* last : {"", "lastTo"}) {
+            SCOPED_TRACE(std::string(fen) + " " + last);
+            ASSERT_TRUE(SetUpPosition(fen));
+            PrepareDirectSearch();
+            MoveList list = nullptr;
+            uint8_t count = 0;
+            GenerateMoves(list, count);
+            ASSERT_GT(count, 3);
+            // A recapture square that some moves go to, and a few ties broken
+            // by history only.
+            if (*last) lastTo = list[count / 2].to;
+            for (int i = 0; i < count; i += 3) historyTable[sideToMove][list[i].from][list[i].to] = uint16_t(i % 4);
+            std::vector<Move> byCompare(list, list + count);
+            uint64_t* order = PrepareMoveOrder(list, count);
+            const int last = count - 1;
+            for (int node = count / 2 - 1; node >= 1; node--) {
+                SiftMoveDown(byCompare.data(), node, last);
+                SiftOrderDown(order, list, node, last);
+            }
+            for (int top = last; top >= 0; top--) {
+                if (top > 0) {
+                    SiftMoveDown(byCompare.data(), 0, top);
+                    SiftOrderDown(order, list, 0, top);
+                }
+                const Move expected = byCompare[0];
+                const Move taken = list[OrderIndex(order[0])];
+                EXPECT_TRUE(SameMove(taken, expected)) << "take-out " << last - top;
+                if (top > 0) {
+                    byCompare[0] = byCompare[top];
+                    order[0] = order[top];
+                }
+                // A searched move's subtree changes the counters under the heap.
+                historyTable[sideToMove][expected.to][expected.from] += 7;
+                historyTable[sideToMove][list[top].from][list[top].to] += uint16_t(top % 3);
+            }
+            ReleaseMoveList(list);
+        }
+    }
+}
+
 class QuiesceTest : public ::testing::Test {
 protected:
     void Start(const char* fen) {
