@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "board/board.h"
 #include "board/moveappend.h"
@@ -71,49 +72,68 @@ void HandOut(Move* block, int count, MoveList& list) {
     moveListCount++;
 }
 
-template <int slots>
-inline void SlideMoves(const Square (*rays)[4][slots], const int16_t* directions, Square from,
-                       uint8_t side, Move* buffer, int& count) {
-    int16_t pin = pinDirection[from];
-    for (int i = 0; i < 4; i++) {
-        if (!FreeAlong(pin, directions[i])) continue;
-        for (const Square* r = rays[from][i]; *r; r++) {
-            Piece piece = board[*r];
-            if (piece == EMPTY) {
-                Add(buffer, count, from, *r, 0, 0);
-                continue;
-            }
-            if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
-            break;
-        }
-    }
+// Slider walks step along the board itself: the frame of OFF_BOARD bytes
+// ends every line one step past the edge, so a walk reads no ray table and
+// tests no end slot (IsEnemy is false for the frame byte). One compile-time
+// step per line.
+template <int step, bool capturesOnly>
+inline void SlideAlong(int from, uint8_t side, Move* buffer, int& count) {
+    int to = from + step;
+    for (; board[to] == EMPTY; to += step)
+        if (!capturesOnly) Add(buffer, count, Square(from), Square(to), 0, 0);
+    Piece piece = board[to];
+    if (IsEnemy(piece, side)) Add(buffer, count, Square(from), Square(to), piece, CAPTURE);
 }
 
-template <int slots>
-inline void SlideCaptures(const Square (*rays)[4][slots], const int16_t* directions, Square from,
-                          uint8_t side, Move* buffer, int& count) {
+// The lines of a bishop (or queen) in the order 17, 15, -15, -17, and of a
+// rook (or queen) in the order 16, -16, 1, -1; a pinned piece keeps to its
+// pin line.
+template <bool capturesOnly>
+inline void DiagonalMoves(int from, uint8_t side, Move* buffer, int& count) {
     int16_t pin = pinDirection[from];
-    for (int i = 0; i < 4; i++) {
-        if (!FreeAlong(pin, directions[i])) continue;
-        for (const Square* r = rays[from][i]; *r; r++) {
-            Piece piece = board[*r];
-            if (piece == EMPTY) continue;
-            if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
-            break;
+    if (FreeAlong(pin, 17)) SlideAlong<17, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, 15)) SlideAlong<15, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, -15)) SlideAlong<-15, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, -17)) SlideAlong<-17, capturesOnly>(from, side, buffer, count);
+}
+
+template <bool capturesOnly>
+inline void StraightMoves(int from, uint8_t side, Move* buffer, int& count) {
+    int16_t pin = pinDirection[from];
+    if (FreeAlong(pin, 16)) SlideAlong<16, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, -16)) SlideAlong<-16, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, 1)) SlideAlong<1, capturesOnly>(from, side, buffer, count);
+    if (FreeAlong(pin, -1)) SlideAlong<-1, capturesOnly>(from, side, buffer, count);
+}
+
+// Knight jumps in knightOffsets order; a jump off the board lands on the
+// frame, which is neither empty nor an enemy.
+template <bool capturesOnly>
+inline void KnightMoves(int from, uint8_t side, Move* buffer, int& count) {
+    if (pinDirection[from]) return;
+    for (int16_t offset : knightOffsets) {
+        int to = from + offset;
+        Piece target = board[to];
+        if (target == EMPTY) {
+            if (!capturesOnly) Add(buffer, count, Square(from), Square(to), 0, 0);
+        } else if (IsEnemy(target, side)) {
+            Add(buffer, count, Square(from), Square(to), target, CAPTURE);
         }
     }
 }
 
 // Captures, capturing promotions and en passant of the pawn on from; the
-// part both pawn generators share.
+// part both pawn generators share. A capture square off the board holds the
+// frame byte and is never the en-passant square.
 inline void PawnCaptureMoves(Square from, uint8_t side, Move* buffer, int& count) {
     int16_t pin = pinDirection[from];
     bool promotes = (from >> 4) == SeventhRow(side);
+    Square enPassant = epHistory[gamePly];
     for (int i = 0; i < 2; i++) {
-        if (!FreeAlong(pin, pawnCaptureDirections[side][i])) continue;
-        Square to = pawnCaptureTargets[side][from][i];
-        if (!to) continue;
-        if (to == epHistory[gamePly]) {
+        int16_t direction = pawnCaptureDirections[side][i];
+        if (!FreeAlong(pin, direction)) continue;
+        Square to = Square(from + direction);
+        if (to == enPassant) {
             if (EnPassantIsSafe(from, to))
                 Add(buffer, count, from, to, Piece(PAWN | (side ^ 1)), EN_PASSANT | CAPTURE);
             continue;
@@ -237,24 +257,17 @@ void GenerateMoves(MoveList& list, uint8_t& count) {
             if (piece & PAWN) {
                 GeneratePawnMoves(from, buffer, n);
             } else if (piece & KNIGHT) {
-                if (pinDirection[from]) continue;
-                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++) {
-                    Piece target = board[*t];
-                    if (target == EMPTY) Add(buffer, n, from, *t, 0, 0);
-                    else if ((target & 1) != side) Add(buffer, n, from, *t, target, CAPTURE);
-                }
+                KnightMoves<false>(from, side, buffer, n);
             } else if (piece & KING) {
                 GenerateKingMoves(from, buffer, n);
             } else {
-                if (piece & (BISHOP | QUEEN))
-                    SlideMoves(diagonalRays, diagonalDirections, from, side, buffer, n);
-                if (piece & (ROOK | QUEEN))
-                    SlideMoves(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+                if (piece & (BISHOP | QUEEN)) DiagonalMoves<false>(from, side, buffer, n);
+                if (piece & (ROOK | QUEEN)) StraightMoves<false>(from, side, buffer, n);
             }
         }
     }
 
-    // 4. Hand out the exact-size copy and count.
+    // 4. Hand out the list and count.
     count = uint8_t(n);
     HandOut(buffer, n, list);
     generateCalls++;
@@ -281,24 +294,19 @@ void GenerateCaptures(MoveList& list, uint8_t& count) {
             if (piece & PAWN) {
                 GeneratePawnCaptures(from, buffer, n);
             } else if (piece & KNIGHT) {
-                if (pinDirection[from]) continue;
-                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++)
-                    if (IsEnemy(board[*t], side)) Add(buffer, n, from, *t, board[*t], CAPTURE);
+                KnightMoves<true>(from, side, buffer, n);
             } else if (piece & KING) {
+                // Lifted, so that a slider's attack through its square shows.
                 board[from] = EMPTY;
-                for (int pass = 0; pass < 2; pass++) {
-                    for (int d = 0; d < 4; d++) {
-                        Square to = pass == 0 ? orthogonalRays[from][d][0] : diagonalRays[from][d][0];
-                        if (to && IsEnemy(board[to], side) && !IsSquareAttacked(to, enemy))
-                            Add(buffer, n, from, to, board[to], CAPTURE);
-                    }
+                for (int16_t step : {16, -16, 1, -1, 17, 15, -15, -17}) {
+                    Square to = Square(from + step);
+                    if (IsEnemy(board[to], side) && !IsSquareAttacked(to, enemy))
+                        Add(buffer, n, from, to, board[to], CAPTURE);
                 }
                 board[from] = Piece(KING | side);
             } else {
-                if (piece & (BISHOP | QUEEN))
-                    SlideCaptures(diagonalRays, diagonalDirections, from, side, buffer, n);
-                if (piece & (ROOK | QUEEN))
-                    SlideCaptures(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+                if (piece & (BISHOP | QUEEN)) DiagonalMoves<true>(from, side, buffer, n);
+                if (piece & (ROOK | QUEEN)) StraightMoves<true>(from, side, buffer, n);
             }
         }
     }
