@@ -34,6 +34,60 @@ inline int FirstOccupied(int from) {
     return s;
 }
 
+// How a piece on one square can reach another, by the difference of the two
+// squares (to - from, -119..119; on a board 16 columns wide every
+// difference names one row and one column offset).
+constexpr uint8_t reachDiagonal = 1, reachStraight = 2, reachKnight = 4, reachKing = 8;
+constexpr int deltaOffset = 119;
+// The scan's order of the eight lines out of the king.
+constexpr int16_t scanSteps[8] = {17, 16, 15, -16, -15, 1, -17, -1};
+
+struct ReachTables {
+    uint8_t reach[2 * deltaOffset + 1];    // reach* bits of the difference
+    int8_t line[2 * deltaOffset + 1];      // index into scanSteps of its line, -1 for none
+    uint8_t pieceReach[256];               // reach* bits of a piece code (pawns: none)
+    constexpr ReachTables() : reach(), line(), pieceReach() {
+        for (int dr = -7; dr <= 7; dr++) {
+            for (int dc = -7; dc <= 7; dc++) {
+                const int i = 16 * dr + dc + deltaOffset;
+                const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
+                uint8_t bits = 0;
+                line[i] = -1;
+                if ((ar == ac || ar == 0 || ac == 0) && (ar | ac)) {
+                    const int step = 16 * (dr > 0 ? 1 : dr < 0 ? -1 : 0) + (dc > 0 ? 1 : dc < 0 ? -1 : 0);
+                    bits |= ar == ac ? reachDiagonal : reachStraight;
+                    for (int k = 0; k < 8; k++)
+                        if (scanSteps[k] == step) line[i] = int8_t(k);
+                }
+                if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) bits |= reachKnight;
+                if ((ar | ac) && ar <= 1 && ac <= 1) bits |= reachKing;
+                reach[i] = bits;
+            }
+        }
+        for (int code = 0; code < 256; code++) {
+            uint8_t bits = 0;
+            if (code & KNIGHT) bits |= reachKnight;
+            if (code & (BISHOP | QUEEN)) bits |= reachDiagonal;
+            if (code & (ROOK | QUEEN)) bits |= reachStraight;
+            if (code & KING) bits |= reachKing;
+            pieceReach[code] = (code & (OFF_BOARD | PAWN)) ? 0 : bits;
+        }
+    }
+};
+constexpr ReachTables reachTables;
+
+// What the piece of a list entry can do to a square from where it stands.
+inline uint8_t EntryReach(const PieceEntry& entry, int square) {
+    return reachTables.pieceReach[entry.piece] & reachTables.reach[square - entry.square + deltaOffset];
+}
+
+// Lowest set bit of a slot mask, and the mask without it.
+inline int NextSlot(unsigned& slots) {
+    const int slot = __builtin_ctz(slots);
+    slots &= slots - 1;
+    return slot;
+}
+
 // One line of the scan: the first piece from the king is either an own
 // piece (then look behind it for a pinner) or an enemy slider (a checker).
 template <int step>
@@ -52,11 +106,6 @@ inline void ScanLine(int king, Piece sliders, uint8_t side, int& count) {
     }
 }
 
-template <int step>
-inline bool SliderOnLine(int square, Piece kinds, uint8_t byColour) {
-    return IsEnemySlider(board[FirstOccupied<step>(square)], byColour, kinds);
-}
-
 }  // namespace
 
 void ScanChecksAndPins() {
@@ -72,25 +121,41 @@ void ScanChecksAndPins() {
 
     // A side without a king (king square 0, on the frame) has no lines.
     if (board[king] != OFF_BOARD) {
-        // 2. Sliders, directions 17, 16, 15, -16, -15, 1, -17, -1.
+        // Only a line with an enemy slider of its kind on it can hold a
+        // checker or a pinner, and only a knight a jump away can check: the
+        // enemy's few pieces other than pawns say which lines to walk and
+        // whether to look for knights.
+        unsigned lines = 0;
+        uint8_t kinds = 0;
+        for (unsigned slots = nonPawnSlots[enemy]; slots;) {
+            const PieceEntry& entry = pieceList[enemy][NextSlot(slots)];
+            const uint8_t reach = EntryReach(entry, king);
+            if (reach & (reachDiagonal | reachStraight))
+                lines |= 1u << reachTables.line[entry.square - king + deltaOffset];
+            kinds |= reach;
+        }
+
+        // 2. Sliders, lines 17, 16, 15, -16, -15, 1, -17, -1.
         constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
-        ScanLine<17>(king, diagonal, side, count);
-        ScanLine<16>(king, straight, side, count);
-        ScanLine<15>(king, diagonal, side, count);
-        ScanLine<-16>(king, straight, side, count);
-        ScanLine<-15>(king, diagonal, side, count);
-        ScanLine<1>(king, straight, side, count);
-        ScanLine<-17>(king, diagonal, side, count);
-        ScanLine<-1>(king, straight, side, count);
+        if (lines & 0x01) ScanLine<17>(king, diagonal, side, count);
+        if (lines & 0x02) ScanLine<16>(king, straight, side, count);
+        if (lines & 0x04) ScanLine<15>(king, diagonal, side, count);
+        if (lines & 0x08) ScanLine<-16>(king, straight, side, count);
+        if (lines & 0x10) ScanLine<-15>(king, diagonal, side, count);
+        if (lines & 0x20) ScanLine<1>(king, straight, side, count);
+        if (lines & 0x40) ScanLine<-17>(king, diagonal, side, count);
+        if (lines & 0x80) ScanLine<-1>(king, straight, side, count);
 
         // 3. Knights, in knightOffsets order (squares off the board hold the
         //    frame byte, never a knight).
-        Piece knight = KNIGHT | enemy;
-        for (int16_t offset : knightOffsets) {
-            Square t = Square(king + offset);
-            if (board[t] == knight) {
-                if (count < 2) checkers[count] = {t, 0};
-                count++;
+        if (kinds & reachKnight) {
+            Piece knight = KNIGHT | enemy;
+            for (int16_t offset : knightOffsets) {
+                Square t = Square(king + offset);
+                if (board[t] == knight) {
+                    if (count < 2) checkers[count] = {t, 0};
+                    count++;
+                }
             }
         }
 
@@ -107,28 +172,25 @@ void ScanChecksAndPins() {
     checkCount = uint8_t(count);
 }
 
+// A pawn of byColour on one of the two squares it captures onto the square
+// from attacks it; of the other pieces, one that reaches the square from
+// where it stands does, a slider when the line between is empty.
 int IsSquareAttacked(Square square, uint8_t byColour) {
     if (board[square] == OFF_BOARD) return 0;
-    // 1. Long-range pieces first.
-    constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
-    if (SliderOnLine<17>(square, diagonal, byColour) || SliderOnLine<16>(square, straight, byColour) ||
-        SliderOnLine<15>(square, diagonal, byColour) || SliderOnLine<-16>(square, straight, byColour) ||
-        SliderOnLine<-15>(square, diagonal, byColour) || SliderOnLine<1>(square, straight, byColour) ||
-        SliderOnLine<-17>(square, diagonal, byColour) || SliderOnLine<-1>(square, straight, byColour))
-        return 1;
-    // 2. Knights.
-    Piece knight = KNIGHT | byColour;
-    for (int16_t offset : knightOffsets)
-        if (board[square + offset] == knight) return 1;
-    // 3. The king next to the square.
-    Piece king = KING | byColour;
-    for (int i = 0; i < 4; i++)
-        if (board[square + diagonalDirections[i]] == king || board[square + orthogonalDirections[i]] == king)
-            return 1;
-    // 4. Pawns, from the squares a pawn of byColour captures onto the square.
     Piece pawn = PAWN | byColour;
-    for (int i = 0; i < 2; i++)
-        if (board[square - pawnCaptureDirections[byColour][i]] == pawn) return 1;
+    if (board[square - pawnCaptureDirections[byColour][0]] == pawn ||
+        board[square - pawnCaptureDirections[byColour][1]] == pawn)
+        return 1;
+    for (unsigned slots = nonPawnSlots[byColour]; slots;) {
+        const PieceEntry& entry = pieceList[byColour][NextSlot(slots)];
+        const uint8_t reach = EntryReach(entry, square);
+        if (!reach) continue;
+        if (!(reach & (reachDiagonal | reachStraight))) return 1;
+        const int step = scanSteps[reachTables.line[entry.square - square + deltaOffset]];
+        int between = square + step;
+        while (board[between] == EMPTY) between += step;
+        if (between == entry.square) return 1;
+    }
     return 0;
 }
 

@@ -88,6 +88,7 @@ extern uint8_t engineSide;
 extern Square kingSquare[2];
 extern uint8_t pieceCount[2];
 extern PieceEntry pieceList[2][16];
+extern uint16_t nonPawnSlots[2];
 extern uint8_t pieceIndex[squareEntries];
 extern int32_t material[2];
 extern int16_t pieceSquareSum[2];

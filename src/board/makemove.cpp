@@ -56,12 +56,17 @@ inline void RemoveFromList(uint8_t colour, Square square) {
     uint8_t last = --pieceCount[colour];
     pieceList[colour][slot] = pieceList[colour][last];
     pieceIndex[pieceList[colour][slot].square] = slot;
+    // The slot takes the last slot's bit; the last slot leaves the list.
+    unsigned slots = nonPawnSlots[colour];
+    slots = (slots & ~(1u << slot)) | (((slots >> last) & 1u) << slot);
+    nonPawnSlots[colour] = uint16_t(slots & ~(1u << last));
 }
 
 inline void AppendToList(uint8_t colour, Square square, Piece piece) {
     uint8_t slot = pieceCount[colour]++;
     pieceList[colour][slot] = {square, piece};
     pieceIndex[square] = slot;
+    if (!(piece & PAWN)) nonPawnSlots[colour] |= uint16_t(1u << slot);
 }
 
 // Moves a piece on the board and in its list entry.
@@ -223,6 +228,7 @@ void MakeMove(const Move& move) {
         board[m.from] = q;
         material[s] += pieceValue[q & 127] - pieceValue[piece & 127];
         pieceList[s][pieceIndex[m.from]].piece = q;
+        nonPawnSlots[s] |= uint16_t(1u << pieceIndex[m.from]);
         AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
         key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
         piece = q;
@@ -279,6 +285,7 @@ void UnmakeMove() {
         board[m.from] = pawn;
         material[s] += pieceValue[pawn] - pieceValue[piece & 127];
         pieceList[s][pieceIndex[m.from]].piece = pawn;
+        nonPawnSlots[s] &= uint16_t(~(1u << pieceIndex[m.from]));
         AddToSum(s, -(Pst(piece, s)[m.to] - Pst(pawn, s)[m.to]));
         piece = pawn;
     }

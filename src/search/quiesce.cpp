@@ -125,6 +125,11 @@ inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
 
 uint64_t* PrepareMoveOrder(const Move* list, int count) {
     uint64_t* order = orderBuffer[gamePly];
+    // A single move is never compared: its word needs only the index.
+    if (count == 1) {
+        order[0] = 0;
+        return order;
+    }
     for (int i = 0; i < count; i++) order[i] = OrderWord(list[i], i);
     return order;
 }
