@@ -1,0 +1,206 @@
+// Input a careless or hostile GUI may send, through the real binary:
+// set-ups that cannot arise in a game, take-backs after searches (which the
+// checked build verifies move by move), settings values at the edge of the
+// engine's arithmetic, and the fixed key seed that makes a run replayable.
+// In the sanitizer build every one of these runs under AddressSanitizer and
+// UndefinedBehaviorSanitizer, so an overflow or a bad access fails the test
+// through the report on standard error.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "transcript.h"
+
+namespace {
+
+using transcript::Count;
+using transcript::LinesStartingWith;
+
+const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
+const std::string refusal = "tellusererror Illegal position\n";
+
+void ExpectCleanEnd(const transcript::Result& run) {
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("ERROR: position check failed"), std::string::npos) << run.out;
+    ASSERT_GE(run.out.size(), counters.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - counters.size()), counters);
+}
+
+// Runs with a settings file; the fixed key seed makes every run the same.
+transcript::Result RunWithSettings(const std::string& settings, const std::string& input) {
+    transcript::TempDir dir;
+    dir.Write("tinhawk.ini", settings);
+    transcript::Options options;
+    options.workDir = dir.Path();
+    return transcript::Run(input, options);
+}
+
+transcript::Result RunSeeded(const std::string& input) { return RunWithSettings("*key_seed 4711\n", input); }
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    size_t begin = text.find(from);
+    if (begin == std::string::npos) return "<no " + from + ">";
+    begin += from.size();
+    size_t end = text.find(to, begin);
+    if (end == std::string::npos) return "<no " + to + ">";
+    return text.substr(begin, end - begin);
+}
+
+// ---------------------------------------------------------------------------
+// Set-ups that cannot arise in a game
+// ---------------------------------------------------------------------------
+
+// The command sequences that crashed the engine, took a king or hung it:
+// each is refused once, nothing is searched, no move is sent, and the
+// engine still answers.
+TEST(ImpossibleSetUp, ReportedSequencesAreRefused) {
+    const char* sequences[] = {
+        // White to move with the black king in check: the search took it.
+        "xboard\nnew\nsd 2\nforce\nedit\n#\nKe1\nQe6\nBe2\nc\nKg4\n.\nwhite\ngo\nping 1\n",
+        // No white king.
+        "new\nsd 2\nedit\nQe6\nBe2\nc\nKg4\n.\ngo\nping 1\n",
+        // No white king, and a knight attacking the black one.
+        "xboard\nedit\nNc4\nBc3\nc\nKe5\n.\nwhite\ngo\nping 1\n",
+    };
+    for (const char* input : sequences) {
+        SCOPED_TRACE(input);
+        transcript::Result run = RunSeeded(input);
+        ExpectCleanEnd(run);
+        EXPECT_EQ(Count(run.out, refusal), 1);
+        EXPECT_EQ(Count(run.out, "pong 1\n"), 1);
+        EXPECT_TRUE(LinesStartingWith(run.out, "move").empty()) << run.out;
+    }
+}
+
+// A king-less set-up followed by "analyze" used to search for ever.
+TEST(ImpossibleSetUp, AnalysisOfAKinglessBoardAnswers) {
+    transcript::TempDir dir;
+    dir.Write("tinhawk.ini", "*key_seed 4711\n");
+    transcript::Options options;
+    options.workDir = dir.Path();
+    options.timeoutMs = 20000;
+    transcript::Result run = transcript::RunSteps(
+        {{0, "xboard\nnew\nedit\n#\nQe6\nc\nKg4\n.\nanalyze\n"}, {300, "ping 1\ne2e4\n"}, {300, "exit\nping 2\n"}},
+        options);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(Count(run.out, refusal), 1);
+    EXPECT_NE(run.out.find("pong 1\nIllegal move: e2e4\npong 2\n"), std::string::npos) << run.out;
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* input;     // after "xboard\nnew\nforce\nping 1\n"; ends with "ping 9"
+    const char* expected;  // everything between "pong 1" and "pong 9"
+};
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, PrintsExactly) {
+    const RefusalCase& c = GetParam();
+    transcript::Result run = RunSeeded(std::string("xboard\nnew\nforce\nping 1\n") + c.input);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(Between(run.out, "pong 1\n", "pong 9\n"), c.expected);
+}
+
+// Each edit prints the empty line of clearing the board first.
+INSTANTIATE_TEST_SUITE_P(
+    ImpossibleSetUp, Refusal,
+    testing::Values(
+        // Without both kings the edit itself is refused, before any "go".
+        RefusalCase{"NoKingRefusedAtTheEndOfTheEdit", "edit\n#\nQe6\nc\nKg4\n.\nping 2\ngo\nping 9\n",
+                    "\ntellusererror Illegal position\npong 2\n"},
+        RefusalCase{"TwoKingsOfAColourCannotBePlaced", "edit\n#\nKe1\nKd1\nc\nKe8\n.\nping 9\n",
+                    "\nERROR: second king in piece 'WKd1'\n"},
+        // The other faults show once the side to move is known.
+        RefusalCase{"PawnOnTheLastRank", "edit\n#\nKe1\nPa8\nc\nKe8\n.\nping 2\ngo\nping 9\n",
+                    "\npong 2\ntellusererror Illegal position\n"},
+        RefusalCase{"PawnOnTheFirstRank", "edit\n#\nKe1\nc\nPh1\nKe8\n.\nping 2\ngo\nping 9\n",
+                    "\npong 2\ntellusererror Illegal position\n"},
+        RefusalCase{"SideNotToMoveInCheck", "edit\n#\nKe1\nc\nRe2\nKa8\n.\nping 2\nblack\ngo\nping 9\n",
+                    "\npong 2\ntellusererror Illegal position\n"},
+        RefusalCase{"TripleCheck", "edit\n#\nKe1\nc\nNd3\nNf3\nRe8\nKa8\n.\nping 2\ngo\nping 9\n",
+                    "\npong 2\ntellusererror Illegal position\n"},
+        RefusalCase{"KingsSideBySide", "edit\n#\nKe1\nc\nKe2\n.\nping 2\ngo\nping 9\n",
+                    "\npong 2\ntellusererror Illegal position\n"},
+        // The GUI's own move in such a position is refused too: it would take the king.
+        RefusalCase{"MoveThatTakesTheKing", "edit\n#\nKe1\nQe7\nc\nKe8\n.\ne7e8\nping 9\n",
+                    "\ntellusererror Illegal position\nIllegal move: e7e8\n"},
+        // Refused once; until the next edit every move is answered as
+        // illegal, no search starts, and every other command is answered.
+        RefusalCase{"StateLastsUntilTheNextEdit",
+                    "edit\n#\nKe1\nQe6\nBe2\nc\nKg4\n.\nwhite\ngo\nping 2\ne2e3\nQe6\ngo\nanalyze\nping 3\n"
+                    "exit\nsd 1\ngo\nundo\nedit\n#\nKe1\nQe6\nc\nKb8\n.\ne1d1\nundo\nping 9\n",
+                    "\ntellusererror Illegal position\npong 2\nIllegal move: e2e3\nIllegal move: Qe6\npong 3\n\n"
+                    "depth set to 1\nERROR: no moves to take back\n\nUndoing move 1. e1-d1 \n"},
+        RefusalCase{"EditStillRefusesAgain", "edit\n#\nKe1\n.\nedit\n#\nKe1\nc\nKe2\n.\ngo\ne1d1\nping 9\n",
+                    "\ntellusererror Illegal position\n\ntellusererror Illegal position\nIllegal move: e1d1\n"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(ImpossibleSetUp, NewGameClearsTheRefusal) {
+    transcript::Result run =
+        RunSeeded("xboard\nnew\nforce\nedit\n#\nKe1\n.\nnew\nforce\nping 1\ne2e4\nundo\nping 2\n");
+    ExpectCleanEnd(run);
+    EXPECT_EQ(Count(run.out, refusal), 1);
+    EXPECT_EQ(Between(run.out, "pong 1\n", "pong 2\n"), "Undoing move 1. e2-e4 \n");
+}
+
+// Positions that can arise in a game are searched as before, in check too.
+TEST(ImpossibleSetUp, PossibleSetUpsAreSearched) {
+    const char* setUps[] = {
+        "#\nKe1\nc\nRe2\nKa8\n.\n",           // White to move, in check
+        "#\nKe1\nc\nNd3\nRe8\nKa8\n.\n",       // double check
+        "#\nKe1\nPa7\nc\nKe8\nPh2\n.\n",       // pawns one step from promotion
+    };
+    for (const char* setUp : setUps) {
+        SCOPED_TRACE(setUp);
+        transcript::Result run = RunSeeded(std::string("xboard\nnew\nforce\nedit\n") + setUp + "sd 2\ngo\n");
+        ExpectCleanEnd(run);
+        EXPECT_EQ(Count(run.out, "tellusererror"), 0);
+        EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << run.out;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Take-backs after searches. The checked build compares every position
+// after UnmakeMove with the one before the move; a search in between
+// rebuilds the sums, so only the board, lists and key are compared.
+// ---------------------------------------------------------------------------
+TEST(TakeBack, AfterSearchesInTheCheckedBuild) {
+    struct {
+        const char* input;
+        int undone;  // "Undoing move" lines
+    } cases[] = {
+        {"xboard\nprotover 2\nnew\nsd 2\ne2e4\nd2d4\ng1f3\nremove\nping 9\n", 2},
+        {"xboard\nnew\nsd 2\ne2e4\nd2d4\nundo 3\ng1f3\nundo\nundo\nping 9\n", 5},
+        {"xboard\nnew\nsd 3\ne2e4\nd2d4\nc2c4\nundo 99\nundo\nping 9\n", 6},
+        {"xboard\nnew\nsd 2\ne2e4\nundo 0\nundo -3\nundo x\nremove\nremove\nping 9\n", 3},
+        // The engine plays both sides, everything is taken back, and a
+        // "remove" after one more move finds a single ply.
+        {"xboard\nnew\nforce\nsd 2\ngo\ngo\ngo\ngo\ngo\nforce\nundo 5\ngo\nforce\nremove\nping 9\n", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        transcript::Result run = RunSeeded(c.input);
+        ExpectCleanEnd(run);
+        EXPECT_EQ(Count(run.out, "pong 9\n"), 1);
+        EXPECT_EQ(int(LinesStartingWith(run.out, "Undoing move").size()), c.undone) << run.out;
+    }
+}
+
+// An analysis searches between the moves and their take-back.
+TEST(TakeBack, AfterAnalysis) {
+    transcript::TempDir dir;
+    dir.Write("tinhawk.ini", "*key_seed 4711\n");
+    transcript::Options options;
+    options.workDir = dir.Path();
+    transcript::Result run = transcript::RunSteps(
+        {{0, "xboard\nnew\nforce\ne2e4\ne7e5\nanalyze\n"}, {300, "g1f3\n"}, {300, "undo 2\n"}, {300, "exit\nping 9\n"}},
+        options);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(LinesStartingWith(run.out, "Undoing move").size(), 2u) << run.out;
+    EXPECT_EQ(Count(run.out, "pong 9\n"), 1);
+}
+
+}  // namespace
