@@ -7,7 +7,9 @@
 // through the report on standard error.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "transcript.h"
 
@@ -201,6 +203,88 @@ TEST(TakeBack, AfterAnalysis) {
     ExpectCleanEnd(run);
     EXPECT_EQ(LinesStartingWith(run.out, "Undoing move").size(), 2u) << run.out;
     EXPECT_EQ(Count(run.out, "pong 9\n"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Settings values that overflowed the engine's arithmetic: each is clamped
+// to its key's range, named in an ERROR line, and the game goes on.
+// ---------------------------------------------------------------------------
+struct RangeCase {
+    const char* name;
+    const char* settings;
+    const char* input;
+    const char* error;  // the ERROR line
+};
+
+class SettingsRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(SettingsRange, ClampedAndPlayed) {
+    const RangeCase& c = GetParam();
+    transcript::Result run = RunWithSettings(std::string("*key_seed 4711\n") + c.settings, c.input);
+    ExpectCleanEnd(run);
+    EXPECT_EQ(Count(run.out, std::string(c.error) + "\n"), 1) << run.out;
+    EXPECT_EQ(Count(run.out, "pong 1\n"), 1);
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproducers, SettingsRange,
+    testing::Values(
+        // The resignation test negated -2147483648.
+        RangeCase{"ResignScore", "*use_resign 1\n*resign_score -300000000\n", "xboard\nnew\nsd 1\ngo\nping 1\n",
+                  "ERROR: tinhawk.ini: resign_score -300000000 out of range 0..3276, using 0"},
+        // The bishop pair's bonus was added to 2147483647.
+        RangeCase{"BishopValue", "*bishop_value 2147483647\n",
+                  "xboard\nnew\nforce\nedit\n#\nKe1\nBc1\nBf1\nc\nKe8\nRa8\nRh8\n.\nsd 2\ne1d2\ne8d8\ngo\nping 1\n",
+                  "ERROR: tinhawk.ini: bishop_value 2147483647 out of range 0..800, using 800"},
+        // A lone pawn doubled 2000000000.
+        RangeCase{"PawnValue", "*pawn_value 2000000000\n",
+                  "xboard\nnew\nsd 1\nedit\n#\nKe1\nPe2\nc\nKe8\n.\ne1d1\nping 1\n",
+                  "ERROR: tinhawk.ini: pawn_value 2000000000 out of range 0..500, using 500"},
+        // Two rooks against a queen: the rook bonus was added to 2147483647.
+        RangeCase{"RookValueEndgame", "*rook_value_endgame 2147483647\n",
+                  "xboard\nnew\nsd 1\nedit\n#\nKe1\nQd1\nc\nKe8\nRa8\nRh8\n.\ne1e2\nping 1\n",
+                  "ERROR: tinhawk.ini: rook_value_endgame 2147483647 out of range 0..1300, using 1300"},
+        // Castling in the search added 2147483647 to a square value.
+        RangeCase{"CastlingIncentive", "*castling_incentive 2147483647\n",
+                  "xboard\nnew\nforce\nedit\n#\nKe1\nRh1\nRa1\nPa2\nc\nKe8\nRa8\nRh8\nPh7\n.\nsd 3\ngo\nping 1\n",
+                  "ERROR: tinhawk.ini: castling_incentive 2147483647 out of range -1000..1000, using 1000"}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A fixed key seed replays a run: the same input and settings file give the
+// same output, table statistics and node counts included. Only the clock
+// readings (thinking times and the node rate) differ from run to run.
+// ---------------------------------------------------------------------------
+std::string WithoutClockReadings(const std::string& text) {
+    static const std::regex thinkingTime("(^|\n)([ 0-9][0-9] -?[0-9]+ )[0-9]+ ");
+    static const std::regex nodeRate(", [0-9]+ n/s\n");
+    std::string masked = std::regex_replace(text, thinkingTime, "$1$2<time> ");
+    return std::regex_replace(masked, nodeRate, ", <rate> n/s\n");
+}
+
+TEST(KeySeed, SameInputGivesTheSameOutput) {
+    const std::string settings = "*key_seed 20261216\n*show_hash_stats 1\n";
+    const std::string input =
+        "xboard\nnew\nsd 3\ne2e4\nd2d4\ng1f3\nundo\nb1c3\nforce\nedit\n#\nKe1\nRh1\nPd4\nc\nKe8\nPd5\nNg8\n.\n"
+        "sd 4\ngo\n";
+    transcript::Options options;
+    options.args = {"-hash-3"};
+    transcript::TempDir first, second;
+    first.Write("tinhawk.ini", settings);
+    second.Write("tinhawk.ini", settings);
+    options.workDir = first.Path();
+    transcript::Result one = transcript::Run(input, options);
+    // The clock seed changes every second: without the fixed seed the two
+    // runs would draw other keys and fill other table slots.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    options.workDir = second.Path();
+    transcript::Result two = transcript::Run(input, options);
+    ExpectCleanEnd(one);
+    ExpectCleanEnd(two);
+    EXPECT_NE(one.out.find("[tinhawk] key seed = 20261216\n"), std::string::npos);
+    EXPECT_EQ(LinesStartingWith(one.out, "move ").size(), 6u) << one.out;
+    EXPECT_EQ(WithoutClockReadings(one.out), WithoutClockReadings(two.out));
 }
 
 }  // namespace
