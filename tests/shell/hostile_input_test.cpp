@@ -16,7 +16,9 @@
 namespace {
 
 using transcript::Count;
+using transcript::Between;
 using transcript::LinesStartingWith;
+using transcript::RunWithSettings;
 
 const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
 const std::string refusal = "tellusererror Illegal position\n";
@@ -30,24 +32,16 @@ void ExpectCleanEnd(const transcript::Result& run) {
     EXPECT_EQ(run.out.substr(run.out.size() - counters.size()), counters);
 }
 
-// Runs with a settings file; the fixed key seed makes every run the same.
-transcript::Result RunWithSettings(const std::string& settings, const std::string& input) {
-    transcript::TempDir dir;
-    dir.Write("tinhawk.ini", settings);
-    transcript::Options options;
-    options.workDir = dir.Path();
-    return transcript::Run(input, options);
-}
-
+// The fixed key seed makes every run the same.
 transcript::Result RunSeeded(const std::string& input) { return RunWithSettings("*key_seed 4711\n", input); }
 
-std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-    size_t begin = text.find(from);
-    if (begin == std::string::npos) return "<no " + from + ">";
-    begin += from.size();
-    size_t end = text.find(to, begin);
-    if (end == std::string::npos) return "<no " + to + ">";
-    return text.substr(begin, end - begin);
+// The same for input given in steps, for analyses that run between them.
+transcript::Result RunStepsSeeded(const std::vector<transcript::Step>& steps) {
+    transcript::TempDir dir;
+    dir.Write("tinhawk.ini", "*key_seed 4711\n");
+    transcript::Options options;
+    options.workDir = dir.Path();
+    return transcript::RunSteps(steps, options);
 }
 
 // ---------------------------------------------------------------------------
@@ -78,14 +72,8 @@ TEST(ImpossibleSetUp, ReportedSequencesAreRefused) {
 
 // A king-less set-up followed by "analyze" used to search for ever.
 TEST(ImpossibleSetUp, AnalysisOfAKinglessBoardAnswers) {
-    transcript::TempDir dir;
-    dir.Write("tinhawk.ini", "*key_seed 4711\n");
-    transcript::Options options;
-    options.workDir = dir.Path();
-    options.timeoutMs = 20000;
-    transcript::Result run = transcript::RunSteps(
-        {{0, "xboard\nnew\nedit\n#\nQe6\nc\nKg4\n.\nanalyze\n"}, {300, "ping 1\ne2e4\n"}, {300, "exit\nping 2\n"}},
-        options);
+    transcript::Result run = RunStepsSeeded(
+        {{0, "xboard\nnew\nedit\n#\nQe6\nc\nKg4\n.\nanalyze\n"}, {300, "ping 1\ne2e4\n"}, {300, "exit\nping 2\n"}});
     ExpectCleanEnd(run);
     EXPECT_EQ(Count(run.out, refusal), 1);
     EXPECT_NE(run.out.find("pong 1\nIllegal move: e2e4\npong 2\n"), std::string::npos) << run.out;
@@ -193,13 +181,8 @@ TEST(TakeBack, AfterSearchesInTheCheckedBuild) {
 
 // An analysis searches between the moves and their take-back.
 TEST(TakeBack, AfterAnalysis) {
-    transcript::TempDir dir;
-    dir.Write("tinhawk.ini", "*key_seed 4711\n");
-    transcript::Options options;
-    options.workDir = dir.Path();
-    transcript::Result run = transcript::RunSteps(
-        {{0, "xboard\nnew\nforce\ne2e4\ne7e5\nanalyze\n"}, {300, "g1f3\n"}, {300, "undo 2\n"}, {300, "exit\nping 9\n"}},
-        options);
+    transcript::Result run = RunStepsSeeded(
+        {{0, "xboard\nnew\nforce\ne2e4\ne7e5\nanalyze\n"}, {300, "g1f3\n"}, {300, "undo 2\n"}, {300, "exit\nping 9\n"}});
     ExpectCleanEnd(run);
     EXPECT_EQ(LinesStartingWith(run.out, "Undoing move").size(), 2u) << run.out;
     EXPECT_EQ(Count(run.out, "pong 9\n"), 1);
@@ -270,16 +253,11 @@ TEST(KeySeed, SameInputGivesTheSameOutput) {
         "sd 4\ngo\n";
     transcript::Options options;
     options.args = {"-hash-3"};
-    transcript::TempDir first, second;
-    first.Write("tinhawk.ini", settings);
-    second.Write("tinhawk.ini", settings);
-    options.workDir = first.Path();
-    transcript::Result one = transcript::Run(input, options);
+    transcript::Result one = RunWithSettings(settings, input, options);
     // The clock seed changes every second: without the fixed seed the two
     // runs would draw other keys and fill other table slots.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    options.workDir = second.Path();
-    transcript::Result two = transcript::Run(input, options);
+    transcript::Result two = RunWithSettings(settings, input, options);
     ExpectCleanEnd(one);
     ExpectCleanEnd(two);
     EXPECT_NE(one.out.find("[tinhawk] key seed = 20261216\n"), std::string::npos);
