@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test asan-test bench perft clean
+.PHONY: all build run test asan-test fuzz bench perft clean
 
 all: build
 
@@ -26,6 +26,14 @@ $(ASAN_BUILD)/CMakeCache.txt:
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
+
+# The fuzzer on the sanitizer build, as long as one likes: COUNT=0 runs
+# until interrupted; without SEED the clock chooses one (and prints it).
+SEED ?=
+COUNT ?= 500
+fuzz: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target tinhawk
+	python3 tools/fuzz --engine $(ASAN_BUILD)/tinhawk --count $(COUNT) $(if $(SEED),--seed $(SEED)) --out fuzz-failures
 
 bench: build
 	./$(BUILD)/tinhawk-bench
