@@ -3,17 +3,23 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test quick-test asan-test bench perft clean
+.PHONY: all build engine run test quick-test asan-test bench perft install uninstall package clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-# Everything: the engine, its tools, the test binaries.
+# Everything: the engine, its tools, the manual page and logo, the test binaries.
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The engine alone, and what an installation holds besides it.
+engine: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk tinhawk-docs
 
 run: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tinhawk
@@ -43,6 +49,21 @@ bench: $(BUILD)/CMakeCache.txt
 perft: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tinhawk-perft
 	cd $(BUILD) && ctest --output-on-failure -L 'perft|deep'
+
+install: engine
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last `make install` put down (its list is kept in the
+# build folder) and the documentation folder if that is left empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
+	grep '/share/doc/tinhawk/' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
+		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+
+# $(BUILD)/tinhawk_<version>_amd64.deb, installing to /usr.
+package: engine
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
