@@ -30,7 +30,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # What a developer runs while working: unit tests, quick perft, transcripts,
-# bench; no xboard games and no deep perft.
+# bench, installation; no xboard games and no deep perft.
 quick-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
 
