@@ -11,11 +11,8 @@ deb=$(readlink -f "$1")
 work=$(mktemp -d /tmp/tinhawk-package-XXXXXX)
 export PATH=$PATH:/usr/games
 
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; fi
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
+trap stop_xvfb EXIT
 
 fail() {
     echo "FAIL (package): $*"
@@ -50,16 +47,8 @@ echo "/usr/games/tinhawk played: $(grep -E '^move ' "$work/play.out")"
 # fairymax) scans the plugin folders at its start and saves its list of
 # engines; a second run loads TinHawk from that list by its name.
 if command -v xboard > /dev/null && command -v Xvfb > /dev/null && command -v fairymax > /dev/null; then
-    exec 9> "$work/display"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    exec 9>&-
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$work/display")"
+    start_xvfb "$work" || fail "Xvfb did not start"
+    export DISPLAY=$display
     quiet=(-popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
     timeout 60 xboard "${quiet[@]}" -fcp fairymax -scp fairymax -tc 0:02 -adjudicateDrawMoves 2 \
         -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||

@@ -30,11 +30,8 @@ if [ -n "$settings" ]; then cp "$settings" "$work/engine/tinhawk.ini" || exit 1;
 pgn=$work/games.pgn
 debug=$work/xboard.debug
 
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
+trap stop_xvfb EXIT
 
 fail() {
     echo "FAIL ($mode): $*"
@@ -48,17 +45,7 @@ for tool in xboard Xvfb fairymax; do
     command -v "$tool" > /dev/null || fail "$tool is not installed"
 done
 
-# A display of its own: Xvfb picks a free number and reports it.
-exec 9> "$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 9>&-
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-display=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start"
 
 # The engines play on the clock alone: TinHawk's hard stop keeps every
 # search inside its clock. TINHAWK_XBOARD_DEPTH=N caps both engines' depth
