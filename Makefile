@@ -53,12 +53,13 @@ perft: $(BUILD)/CMakeCache.txt
 install: engine
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Removes what the last `make install` put down (its list is kept in the
-# build folder) and the documentation folder if that is left empty.
+# Removes what the last `make install` put down (CMake keeps its list in the
+# build folder, without DESTDIR: give the same DESTDIR again) and the
+# documentation folder if that is left empty.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt
-	grep '/share/doc/tinhawk/' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
+	sed -n 's|^\(.*/share/doc/tinhawk\)/.*|$(DESTDIR)\1|p' $(BUILD)/install_manifest.txt | sort -u | \
 		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 
 # $(BUILD)/tinhawk_<version>_amd64.deb, installing to /usr.
