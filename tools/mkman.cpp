@@ -156,12 +156,12 @@ std::string Capitalised(std::string text) {
 // The switches as a tbl table, header in bold, cells separated by tabs (an
 // at sign would clash with the placeholders the prefix is filled in by).
 std::string SwitchesTable(const Table& table) {
-    std::string spec, bold;
+    std::string format, bold;
     for (size_t i = 0; i < table.header.size(); i++) {
         bold += i ? " lb" : "lb";
-        spec += i ? " l" : "l";
+        format += i ? " l" : "l";
     }
-    std::string out = ".TS\n" + bold + "\n" + spec + ".\n";
+    std::string out = ".TS\n" + bold + "\n" + format + ".\n";
     for (const Row& row : {table.header}) {
         for (size_t i = 0; i < row.size(); i++) out.append(i ? "\t" : "").append(Inline(row[i]));
         out += "\n_\n";
