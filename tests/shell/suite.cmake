@@ -4,7 +4,7 @@
 # TinHawk's hard stop keeps even on a busy machine. Their cost puts them
 # first in a parallel run, so the unit tests fill the other slots instead
 # of the games waiting for them at the end.
-foreach(xboardMode match positions analysis)
+foreach(xboardMode match positions analysis fixed-time)
   add_test(NAME shell.xboard-${xboardMode}
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode})
   set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" COST 1000 TIMEOUT 360)

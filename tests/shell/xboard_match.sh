@@ -11,6 +11,7 @@
 #   xboard_match.sh ENGINE analysis    an analysis session over a short game
 #   xboard_match.sh ENGINE game [INI]  one short game from the start; INI, if given,
 #                                      is the engine's tinhawk.ini
+#   xboard_match.sh ENGINE fixed-time  one game at a second per move ("st")
 #
 # A game fails the test when it ends by an illegal move, a false claim, a
 # time forfeit of TinHawk, a crash or disconnect, without a result, or when
@@ -104,9 +105,15 @@ check_games() {
 # Checks over the debug log of xboard's conversation with the engine, run
 # after every mode: what must hold for each line TinHawk sent belongs here.
 # Nothing the engine said was taken for an illegal-move claim.
+# Every move is the first move of the last thinking line before it, the
+# first move of each game began no iteration after its budget, and with a
+# fixed time per move ($maxMoveMs) no move overran it.
 check_debug_log() {
     [ -f "$debug" ] || fail "no debug log written"
     grep -Eq '<first : (Illegal move|Error.*llegal)' "$debug" && fail "TinHawk claimed an illegal move"
+    awk -v maxMoveMs="${maxMoveMs:-0}" -f "$(dirname "$0")/xboard_checks.awk" "$debug" > "$work/checks" ||
+        fail "what xboard saw of the engine's thinking: $(cat "$work/checks")"
+    cat "$work/checks"
     return 0
 }
 
@@ -132,6 +139,13 @@ match)
     ;;
 game)
     play_games 1 90 -tc 0:06 -mps 40 -adjudicateDrawMoves 40
+    ;;
+fixed-time)
+    # xboard's -st is in minutes:seconds; it sends "st 1", then the clocks
+    # before every move, which must not shorten the second per move.
+    maxMoveMs=1300
+    play_games 1 150 -st 0:01 -adjudicateDrawMoves 30
+    grep -Eq '>first : st 1$' "$debug" || fail "xboard sent no st 1"
     ;;
 positions)
     # One game a position, TinHawk White in the first and third, Black in
