@@ -142,6 +142,15 @@ int LoadFen(const char* fen);
 // tables (no output, unlike ComputePieceSquareSums).
 int16_t ScratchPieceSquareSum(uint8_t colour);
 
+// 1 when each colour has exactly one king on the board.
+int OneKingEach();
+// Why the position cannot have arisen in a game, or null when it can: a
+// colour without a king or with two, a pawn on the first or last rank, the
+// side not to move in check, or the side to move checked by more than two
+// pieces. Searching such a position would take a king or run off the piece
+// lists. Leaves the check scan of the side to move behind.
+const char* PositionIllegality();
+
 // The position invariant: board, lists, pieceIndex, kingSquare and the key
 // agree. With withSums set, material and pieceSquareSum must also equal their
 // from-scratch values (true only while no piece value has changed and no

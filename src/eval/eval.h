@@ -68,6 +68,7 @@ extern int32_t use_insuf_draw;     // insufficient-material claims enabled
 extern int32_t show_hash_stats;
 extern int32_t Use_New, Use_Old, Use_Deep, Use_Big1, Use_BigAll;
 extern int32_t settingsTimeAdjust; // time_adjust from the file, 0 when not given
+extern int32_t key_seed;           // seed of the hash keys; 0: from the clock
 
 void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* value);

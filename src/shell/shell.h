@@ -26,6 +26,9 @@ extern int32_t moveNowRequest;
 extern int32_t boardEdited;
 extern int32_t bookThinker;
 extern int16_t lastScore;
+// An impossible set-up was refused: no search and no move until the next
+// "new" or "edit".
+extern int32_t positionRefused;
 
 // Game control
 extern int32_t resignThreshold;

@@ -79,7 +79,9 @@ void PrintAllocationCounts() {
 void InitGame() {
     // 1. Settings, then the keys the position will be hashed with.
     ReadSettings("tinhawk.ini");
-    InitHashKeys();
+    // A fixed seed replays a game, a report or a fuzz case byte for byte.
+    if (key_seed != 0) InitHashKeys(uint32_t(key_seed));
+    else InitHashKeys();
     CheckHashKeys();
     // 2. An empty board and the move tables that must be built on it.
     ClearBoard();

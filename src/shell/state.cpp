@@ -23,6 +23,7 @@ int32_t moveNowRequest = 0;   // "?": the next search stops at once
 int32_t boardEdited = 0;      // a position was set up with "edit"; never cleared
 int32_t bookThinker = 0;      // the use_bookthinker setting
 int16_t lastScore = 0;        // score of the last search, engine's point of view
+int32_t positionRefused = 0;  // an impossible set-up was refused; cleared by "new" and "edit"
 
 // Resign when lastScore stays below -resignThreshold (evaluation units).
 int32_t resignThreshold = 900;
