@@ -45,6 +45,20 @@ inline const uint64_t* Keys(Piece piece, uint8_t colour) {
     return kind >= 0 ? keyTables[kind][colour] : GetHashTable(piece, colour);
 }
 
+// The castling rights a move keeps by its squares: a move from or to a
+// rook's corner takes that corner's right.
+struct CornerTable {
+    uint8_t keep[squareEntries];
+    constexpr CornerTable() : keep() {
+        for (int s = 0; s < squareEntries; s++) keep[s] = WS | WL | BS | BL;
+        keep[H1] = uint8_t(~WS & 15);
+        keep[A1] = uint8_t(~WL & 15);
+        keep[H8] = uint8_t(~BS & 15);
+        keep[A8] = uint8_t(~BL & 15);
+    }
+};
+constexpr CornerTable corners;
+
 inline void AddToSum(uint8_t colour, int delta) {
     pieceSquareSum[colour] = int16_t(pieceSquareSum[colour] + delta);
 }
@@ -156,36 +170,18 @@ void MakeMove(const Move& move) {
     const uint64_t* keys = Keys(piece, s);
     key ^= keys[m.from] ^ keys[m.to];
 
-    // 9.-10. Castling rights lost by a corner square or a king move.
+    // 9.-10. Castling rights lost by a corner square or a king move; each
+    //    lost right's key leaves the key (in any order: keys are XORed).
+    if (piece & KING) kingSquare[s] = m.to;
     if (rights) {
-        if ((m.from == H1 || m.to == H1) && (rights & WS)) {
-            rights &= uint8_t(~WS);
-            key ^= castlingHashTable[WHITE][0];
-        }
-        if ((m.from == A1 || m.to == A1) && (rights & WL)) {
-            rights &= uint8_t(~WL);
-            key ^= castlingHashTable[WHITE][1];
-        }
-        if ((m.from == H8 || m.to == H8) && (rights & BS)) {
-            rights &= uint8_t(~BS);
-            key ^= castlingHashTable[BLACK][0];
-        }
-        if ((m.from == A8 || m.to == A8) && (rights & BL)) {
-            rights &= uint8_t(~BL);
-            key ^= castlingHashTable[BLACK][1];
-        }
-    }
-    if (piece & KING) {
-        kingSquare[s] = m.to;
-        uint8_t shortRight = s == WHITE ? WS : BS;
-        uint8_t longRight = s == WHITE ? WL : BL;
-        if (rights & shortRight) {
-            rights &= uint8_t(~shortRight);
-            key ^= castlingHashTable[s][0];
-        }
-        if (rights & longRight) {
-            rights &= uint8_t(~longRight);
-            key ^= castlingHashTable[s][1];
+        uint8_t kept = rights & corners.keep[m.from] & corners.keep[m.to];
+        if (piece & KING) kept &= s == WHITE ? uint8_t(BS | BL) : uint8_t(WS | WL);
+        if (uint8_t lost = rights ^ kept) {
+            if (lost & WS) key ^= castlingHashTable[WHITE][0];
+            if (lost & WL) key ^= castlingHashTable[WHITE][1];
+            if (lost & BS) key ^= castlingHashTable[BLACK][0];
+            if (lost & BL) key ^= castlingHashTable[BLACK][1];
+            rights = kept;
         }
     }
     castlingHistory[n] = rights;
