@@ -17,8 +17,9 @@ uint32_t illegalTtMoves = 0;
 // 16 bits by design. Cleared at every search.
 uint16_t historyTable[2][squareEntries][squareEntries];
 
-// Hard stop of a timed search in milliseconds after searchStartMs (0: none).
-int32_t hardTimeLimit = 0;
+// The request of the search in progress, as Think received it.
+SearchRequest searchRequest;
+// Clock milliseconds at the start of the search in progress.
 int64_t searchStartMs = 0;
 
 // Set by the driver to abandon the search; read after every child search.

@@ -132,8 +132,7 @@ TEST_F(MoveGenTest, CapturesOfAPromotingPawn) {
     ASSERT_EQ(count, 4);
     const char* expected[] = {"e7e8q", "e7e8n", "e7e8r", "e7e8b"};
     for (int i = 0; i < 4; i++) EXPECT_EQ(Coordinates(list[i]), expected[i]);
-    free(list);
-    moveListCount--;
+    FreeMoveList(list);
 }
 
 TEST_F(MoveGenTest, NoMoveHandsOutNothingButCounts) {

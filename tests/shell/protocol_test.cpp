@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "tellics say draw offer declined!\ntellics say still optimistic about my chances\n" +
                            counters,
                        0}),
-    [](const testing::TestParamInfo<TranscriptCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TranscriptCase>& testCase) { return std::string(testCase.param.name); });
 
 // "quit" while analysing is an ordinary unknown word; "exit" leaves the
 // analysis first and only then does "quit" end the process.
