@@ -73,12 +73,6 @@ const SettingKey* FindSetting(const char* key) {
     return nullptr;
 }
 
-// A value word reads like strtol: without digits it is 0.
-int32_t ParseValue(const char* text) {
-    int value = 0;
-    return ParseNumber(text, value) ? value : 0;
-}
-
 // The rows whose message has no line end get it here.
 void PrintWithSuffix(const SettingKey& row, int32_t value) {
     printf(row.message, value);
@@ -129,7 +123,9 @@ int HashSwitchBits(int megabytes) {
 void ApplySetting(const char* key, const char* valueText) {
     const SettingKey* row = FindSetting(key);
     if (row == nullptr) return;
-    int32_t value = ParseValue(valueText);
+    // A value word reads like strtol: without digits it is 0.
+    int value = 0;
+    ParseNumber(valueText, value);
     switch (row->kind) {
         case SettingKind::Value:
             settings.*row->target = value;
