@@ -4,6 +4,7 @@
 // capture minimax.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ const OrderingCase orderingCases[] = {
     {"cheaper piece among quiet moves", "4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", nullptr,
      {"e2", "e3"}, {"g1", "f3"}},
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const OrderingCase& c, std::ostream* os) { *os << c.name; }
 
 class OrderingTest : public ::testing::TestWithParam<OrderingCase> {};
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <regex>
 
 #include "board/board.h"
@@ -200,6 +201,9 @@ struct UndoCase {
     const char* expected;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
 class UndoTranscript : public testing::TestWithParam<UndoCase> {};
 
 TEST_P(UndoTranscript, PrintsExactly) {
@@ -247,6 +251,9 @@ struct SideCase {
     const char* input;
     const char* movePattern;  // the whole "move" line
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class EditedSideToMove : public testing::TestWithParam<SideCase> {};
 

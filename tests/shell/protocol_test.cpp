@@ -4,6 +4,7 @@
 // whole output is the shell's and is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "transcript.h"
@@ -49,6 +50,9 @@ struct TranscriptCase {
     std::string expected;  // the whole of standard output
     int exitStatus;
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const TranscriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellTranscript : public testing::TestWithParam<TranscriptCase> {};
 

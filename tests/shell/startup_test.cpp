@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <ostream>
 #include <vector>
 
 #include "shell/shell.h"
@@ -17,6 +18,9 @@ struct SwitchCase {
     int bits;     // 0: the default applies
     int allowed;  // "memory" may still change the size
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class HashSwitches : public testing::TestWithParam<SwitchCase> {};
 
