@@ -66,8 +66,8 @@ int HashSwitchBits(int megabytes);
 // Piece values and piece-square tables (material.cpp)
 // ---------------------------------------------------------------------------
 
-// The stored base sets as printed in the design (program data), and the
-// active sets scaled to the units of the current pawn value.
+// The stored base sets (program data), and the active sets scaled to the
+// units of the current pawn value.
 extern const int16_t* const initialMiddlegameBase[pieceKinds];
 extern const int16_t* const initialEndgameBase[pieceKinds];
 extern int16_t middlegameBase[pieceKinds][squareEntries];
