@@ -151,16 +151,16 @@ void SetKindValue(Piece kind, int32_t value) { SetPieceValue(kind, uint16_t(valu
 }  // namespace
 
 void SetPieceValues() {
-    const Settings& v = settings;
-    int32_t half = v.pawn_value / 2;
-    SetKindValue(PAWN, endgameFlag ? v.pawn_value_endgame : v.pawn_value);
-    SetKindValue(KNIGHT, endgameFlag ? v.knight_value_endgame : v.knight_value);
-    int32_t bishop = v.bishop_value;
+    const Settings& values = settings;
+    int32_t half = values.pawn_value / 2;
+    SetKindValue(PAWN, endgameFlag ? values.pawn_value_endgame : values.pawn_value);
+    SetKindValue(KNIGHT, endgameFlag ? values.knight_value_endgame : values.knight_value);
+    int32_t bishop = values.bishop_value;
     if (bishopBonus) bishop += bishopDoubleBonus ? 2 * half : half;
     SetKindValue(BISHOP, bishop);
-    SetKindValue(ROOK, v.rook_value_endgame + (rookBonus ? half : 0));
-    SetKindValue(QUEEN, endgameFlag ? v.queen_value_endgame : v.queen_value);
-    SetKindValue(KING, endgameFlag ? v.king_value_endgame : v.king_value);
+    SetKindValue(ROOK, values.rook_value_endgame + (rookBonus ? half : 0));
+    SetKindValue(QUEEN, endgameFlag ? values.queen_value_endgame : values.queen_value);
+    SetKindValue(KING, endgameFlag ? values.king_value_endgame : values.king_value);
 }
 
 void ScaleBaseTables() {

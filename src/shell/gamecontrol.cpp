@@ -81,16 +81,15 @@ int EngineTurn() {
     //    the counter (a guard below 3 keeps the engine from ever resigning).
     //    A use_resign of 0 read after an earlier non-zero one switches it
     //    off again: the value in force decides, as for every other key.
-    const Settings& resign = settings;
-    if (resign.resignEnabled && resign.use_resign != 0) {
-        if (lastScore < -resign.resignThreshold) {
-            if (lowScoreCount >= resign.resign_count) {
+    if (settings.resignEnabled && settings.use_resign != 0) {
+        if (lastScore < -settings.resignThreshold) {
+            if (lowScoreCount >= settings.resign_count) {
                 lowScoreCount = 0;
             } else {
-                printf("[tinhawk] score is %d | concede score is -%d\n", lastScore, resign.resignThreshold);
+                printf("[tinhawk] score is %d | concede score is -%d\n", lastScore, settings.resignThreshold);
                 if (icsMode) {
                     printf("tellics whisper [tinhawk] score is %d | concede score is -%d\n", lastScore,
-                           resign.resignThreshold);
+                           settings.resignThreshold);
                 }
                 lowScoreCount += 1;
                 if (lowScoreCount == 3) {
