@@ -5,22 +5,36 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 # Extra CMake options for a new build directory (CI: -DTINHAWK_WERROR=ON).
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test asan-test bench perft clean
+.PHONY: all build engine run test quick-test asan-test fuzz bench perft install uninstall package clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
+# Everything: the engine, its tools, the manual page and logo, the test binaries.
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The engine alone, and what an installation holds besides it.
+engine: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk tinhawk-docs
+
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk
 	./$(BUILD)/tinhawk $(ARGS)
 
+# The full suite, the games through xboard included.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# What a developer runs while working: unit tests, quick perft, transcripts,
+# bench, installation; no xboard games and no deep perft.
+quick-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTINHAWK_SANITIZE=ON $(CMAKE_FLAGS)
@@ -29,8 +43,38 @@ asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
 
-bench: build
+# The fuzzer on the sanitizer build, as long as one likes: COUNT=0 runs
+# until interrupted; without SEED the clock chooses one (and prints it).
+SEED ?=
+COUNT ?= 500
+fuzz: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target tinhawk
+	python3 tools/fuzz --engine $(ASAN_BUILD)/tinhawk --count $(COUNT) $(if $(SEED),--seed $(SEED)) --out fuzz-failures
+
+bench: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk-bench
 	./$(BUILD)/tinhawk-bench
+
+# Both perft tiers: every count of tests/data/perft.epd.
+perft: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk-perft
+	cd $(BUILD) && ctest --output-on-failure -L 'perft|deep'
+
+install: engine
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last `make install` put down (CMake keeps its list in the
+# build folder, without DESTDIR: give the same DESTDIR again) and the
+# documentation folder if that is left empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
+	sed -n 's|^\(.*/share/doc/tinhawk\)/.*|$(DESTDIR)\1|p' $(BUILD)/install_manifest.txt | sort -u | \
+		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+
+# $(BUILD)/tinhawk_<version>_amd64.deb, installing to /usr.
+package: engine
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -211,6 +211,15 @@ void GrantHomeCastlingRights();
 // Returns 1 on success, 0 on malformed text (the position is then cleared).
 int LoadFen(const char* fen);
 
+// 1 when each colour has exactly one king on the board.
+int OneKingEach();
+// Why the position cannot have arisen in a game, or null when it can: a
+// colour without a king or with two, a pawn on the first or last rank, the
+// side not to move in check, or the side to move checked by more than two
+// pieces. Searching such a position would take a king or run off the piece
+// lists. Leaves the check scan of the side to move behind.
+const char* PositionIllegality();
+
 // The position invariant: board, lists, pieceIndex, kingSquare and the key
 // agree. With withSums set, material and pieceSquareSum must also equal their
 // from-scratch values (true only while no piece value has changed and no
@@ -339,10 +348,19 @@ void FormatMove(const Move& move, char text[8]);
 // legal move; returns 1 when a move was played, else 0 after printing why.
 int ParseMove(char* text);
 
-// Numbers in the protocol's and the settings file's text: read like "%d"
-// (blanks, sign, digits up to the first other character) but clamped to
-// the 32-bit range instead of overflowing. Returns 0 and leaves value alone
-// when the text holds no digits.
+// Numbers in the protocol's, the FEN's and the settings file's text, read
+// like "%d": blanks, a sign, digits up to the first other character. Both
+// readers return 0 and leave value alone when the text holds no digits.
+// ReadDecimal keeps a magnitude beyond 2^31 at 2^31 + 1, so that a number
+// outside the 32-bit range still reads as outside it, and tells where the
+// significant digits stand (for a message that quotes them); ParseNumber
+// clamps to the 32-bit range instead of overflowing.
+struct NumberDigits {
+    const char* first;  // the first significant digit (the last 0 of a zero)
+    int length;         // significant digits from there
+    bool negative;      // a minus sign came before them
+};
+int ReadDecimal(const char* text, int64_t& value, NumberDigits* digits = nullptr);
 int ParseNumber(const char* text, int& value);
 int32_t ClampToInt32(int64_t value);
 

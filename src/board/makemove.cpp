@@ -46,11 +46,13 @@ inline void Relocate(uint8_t colour, Square from, Square to) {
 }
 
 #ifdef TINHAWK_CHECKS
-// What a make/unmake pair must give back, per ply.
+// What a make/unmake pair must give back, per ply. material and
+// pieceSquareSum are left out: a search between a move and its take-back
+// rebuilds the sums and may change piece values and the capture bonus, so
+// they differ on purpose (tests that keep values fixed check them from
+// scratch through PositionFault).
 struct PlySnapshot {
     uint8_t board[boardEntries];
-    int32_t material[2];
-    int16_t pieceSquareSum[2];
     uint8_t pieceCount[2];
     Square kingSquare[2];
     uint64_t key;
@@ -60,8 +62,6 @@ PlySnapshot snapshots[maxPly];
 void TakeSnapshot(uint16_t ply) {
     PlySnapshot& s = snapshots[ply];
     memcpy(s.board, board, sizeof board);
-    memcpy(s.material, material, sizeof material);
-    memcpy(s.pieceSquareSum, pieceSquareSum, sizeof pieceSquareSum);
     memcpy(s.pieceCount, pieceCount, sizeof pieceCount);
     memcpy(s.kingSquare, kingSquare, sizeof kingSquare);
     s.key = hashHistory[ply];
@@ -70,9 +70,6 @@ void TakeSnapshot(uint16_t ply) {
 void CompareSnapshot(uint16_t ply) {
     const PlySnapshot& s = snapshots[ply];
     if (memcmp(s.board, board, sizeof board)) CheckFailed("UnmakeMove", "board not restored");
-    if (memcmp(s.material, material, sizeof material)) CheckFailed("UnmakeMove", "material not restored");
-    if (memcmp(s.pieceSquareSum, pieceSquareSum, sizeof pieceSquareSum))
-        CheckFailed("UnmakeMove", "pieceSquareSum not restored");
     if (memcmp(s.pieceCount, pieceCount, sizeof pieceCount))
         CheckFailed("UnmakeMove", "pieceCount not restored");
     if (memcmp(s.kingSquare, kingSquare, sizeof kingSquare))
@@ -91,6 +88,9 @@ void MakeMove(const Move& move) {
     uint8_t o = s ^ 1;
 #ifdef TINHAWK_CHECKS
     if (n >= maxPly) CheckFailed("MakeMove", "ply beyond the histories");
+    // Only a position that cannot arise in a game lets a king be taken.
+    if ((m.flags & CAPTURE) && !(m.flags & EN_PASSANT) && (board[m.to] & KING))
+        CheckFailed("MakeMove", "a king captured");
     TakeSnapshot(p);
 #endif
 

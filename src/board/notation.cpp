@@ -109,17 +109,27 @@ int32_t ClampToInt32(int64_t value) {
     return int32_t(value);
 }
 
-int ParseNumber(const char* text, int& value) {
+int ReadDecimal(const char* text, int64_t& value, NumberDigits* digits) {
     while (isspace(static_cast<unsigned char>(*text))) text++;
     const bool negative = *text == '-';
     if (*text == '+' || *text == '-') text++;
     if (!isdigit(static_cast<unsigned char>(*text))) return 0;
-    // Saturates one past the largest magnitude, so that the clamp decides.
+    while (*text == '0' && isdigit(static_cast<unsigned char>(text[1]))) text++;
+    const char* first = text;
+    const int64_t limit = int64_t(INT32_MAX) + 1;
     int64_t number = 0;
     for (; isdigit(static_cast<unsigned char>(*text)); text++) {
         number = number * 10 + (*text - '0');
-        if (number > int64_t(INT32_MAX) + 1) number = int64_t(INT32_MAX) + 1;
+        if (number > limit) number = limit + 1;
     }
-    value = ClampToInt32(negative ? -number : number);
+    if (digits != nullptr) *digits = {first, int(text - first), negative};
+    value = negative ? -number : number;
+    return 1;
+}
+
+int ParseNumber(const char* text, int& value) {
+    int64_t number = 0;
+    if (!ReadDecimal(text, number)) return 0;
+    value = ClampToInt32(number);
     return 1;
 }

@@ -342,6 +342,32 @@ int LoadFen(const char* fen) {
     return 1;
 }
 
+int OneKingEach() {
+    int kings[2] = {0, 0};
+    for (int rank = 1; rank <= 8; rank++) {
+        for (int file = 1; file <= 8; file++) {
+            Square s = MakeSquare(file, rank);
+            if (board[s] & KING) {
+                kings[board[s] & 1]++;
+                if (kingSquare[board[s] & 1] != s) return 0;
+            }
+        }
+    }
+    return kings[WHITE] == 1 && kings[BLACK] == 1;
+}
+
+const char* PositionIllegality() {
+    if (!OneKingEach()) return "a colour without exactly one king";
+    for (int file = 1; file <= 8; file++) {
+        if ((board[MakeSquare(file, 1)] | board[MakeSquare(file, 8)]) & PAWN)
+            return "a pawn on the first or last rank";
+    }
+    if (IsSquareAttacked(kingSquare[sideToMove ^ 1], sideToMove)) return "the side not to move is in check";
+    ScanChecksAndPins();
+    if (checkCount > 2) return "the side to move is checked by more than two pieces";
+    return nullptr;
+}
+
 const char* PositionFault(int withSums) {
     // 1. The frame and the lists agree with the board.
     if (board[0] != OFF_BOARD) return "square 0 is not off the board";

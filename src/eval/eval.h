@@ -50,6 +50,7 @@ struct Settings {
     int32_t Use_New = 1, Use_Old = 0, Use_Deep = 0, Use_Big1 = 0, Use_BigAll = 0;
     int32_t time_adjust = 0;              // 0 when no file has given it
     int32_t hashSizeBits = 0;             // table size a use_hashsize chose, 0 when none
+    int32_t key_seed = 0;                 // seed of the hash keys; 0: from the clock
 };
 
 extern Settings settings;

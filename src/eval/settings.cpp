@@ -34,43 +34,87 @@ struct SettingKey {
     const char* message;   // printf format with the value as its only argument
     SettingKind kind;
     int32_t markedDefault; // value that earns " (default)" on rows without a line end
+    int32_t minimum;       // values outside minimum..maximum are clamped with an ERROR line
+    int32_t maximum;
 };
+
+// Ranges. Inside them every use of a value stays exact:
+// - Piece values are stored in 16 unsigned bits, so none is negative. A
+//   lone pawn doubles the pawn values once (500 becomes 1000, so 1000 /
+//   pawn value still scales the tables by at least 1). A bishop may gain
+//   two halves of the (doubled) middlegame pawn value, a rook one half:
+//   800 + 2 x 500 and 1300 + 500 stay at 1800 like the other pieces.
+// - The search's scores are 16 bits: 15 pieces of at most 1800 (27000)
+//   plus both sides' piece-square sums with capture bonuses and a
+//   castling incentive of at most 1000 stay below 32767. The kings cancel
+//   out of every score and only meet the 16-bit storage limit.
+// - resign_score x 10 is the threshold a 16-bit score is compared with,
+//   and the threshold is negated: at most 3276.
+// - time_adjust joins the clock formula: 0 (keep 60) to 1000.
+// Keys that are only tested for 0 or looked up take any 32-bit value.
+constexpr int32_t anyValue = INT32_MIN, anyValueMax = INT32_MAX;
+constexpr int32_t pieceMax = 1800, pawnMax = 500, bishopMax = 800, rookMax = 1300;
+constexpr int32_t kingMax = 65535, castlingMax = 1000, resignScoreMax = 3276, timeAdjustMax = 1000;
 
 // The reader's key table, in the order the keys have always been listed.
 const SettingKey settingKeys[] = {
-    {"use_bookthinker", &Settings::use_bookthinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0},
-    {"use_resign", &Settings::use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0},
-    {"pawn_value", &Settings::pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0},
-    {"knight_value", &Settings::knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0},
-    {"bishop_value", &Settings::bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0},
-    {"rook_value", &Settings::rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0},
-    {"queen_value", &Settings::queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0},
-    {"king_value", &Settings::king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0},
-    {"Use_New", &Settings::Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0},
-    {"Use_Big1", &Settings::Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0},
-    {"Use_BigAll", &Settings::Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0},
-    {"Use_Deep", &Settings::Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0},
-    {"Use_Old", &Settings::Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0},
-    {"show_hash_stats", &Settings::show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0},
-    {"castling_incentive", &Settings::castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0},
-    {"use_draw_offer", &Settings::use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0},
-    {"use_hashsize", &Settings::hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0},
-    {"time_adjust", &Settings::time_adjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70},
-    {"resign_count", &Settings::resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3},
-    {"resign_score", &Settings::resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900},
-    {"pawn_value_endgame", &Settings::pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0},
-    {"knight_value_endgame", &Settings::knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0},
-    {"bishop_value_endgame", &Settings::bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0},
-    {"rook_value_endgame", &Settings::rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0},
-    {"queen_value_endgame", &Settings::queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0},
-    {"king_value_endgame", &Settings::king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0},
-    {"use_insuf_draw", &Settings::use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0},
+    {"use_bookthinker", &Settings::use_bookthinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"use_resign", &Settings::use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0, anyValue, anyValueMax},
+    {"pawn_value", &Settings::pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0, 0, pawnMax},
+    {"knight_value", &Settings::knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"bishop_value", &Settings::bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0, 0, bishopMax},
+    // Used by no piece value; kept to the range of the rook value in use.
+    {"rook_value", &Settings::rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0, 0, rookMax},
+    {"queen_value", &Settings::queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"king_value", &Settings::king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0, 0, kingMax},
+    {"Use_New", &Settings::Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Big1", &Settings::Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_BigAll", &Settings::Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Deep", &Settings::Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Old", &Settings::Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"show_hash_stats", &Settings::show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"castling_incentive", &Settings::castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0, -castlingMax, castlingMax},
+    {"use_draw_offer", &Settings::use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"use_hashsize", &Settings::hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0, anyValue, anyValueMax},
+    {"time_adjust", &Settings::time_adjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70, 0, timeAdjustMax},
+    {"resign_count", &Settings::resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3, anyValue, anyValueMax},
+    {"resign_score", &Settings::resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900, 0, resignScoreMax},
+    {"pawn_value_endgame", &Settings::pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0, 0, pawnMax},
+    {"knight_value_endgame", &Settings::knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    // Used by no piece value; kept to the range of the bishop value in use.
+    {"bishop_value_endgame", &Settings::bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0, 0, bishopMax},
+    {"rook_value_endgame", &Settings::rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0, 0, rookMax},
+    {"queen_value_endgame", &Settings::queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"king_value_endgame", &Settings::king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0, 0, kingMax},
+    {"use_insuf_draw", &Settings::use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"key_seed", &Settings::key_seed, "\n[tinhawk] key seed = %d\n", SettingKind::Value, 0, anyValue, anyValueMax},
 };
+
+// The file the entries come from, for the messages of ApplySetting.
+const char* settingsFileName = "tinhawk.ini";
 
 const SettingKey* FindSetting(const char* key) {
     for (const SettingKey& row : settingKeys)
         if (strcmp(row.name, key) == 0) return &row;
     return nullptr;
+}
+
+// A value word reads like strtol: without digits it is 0. A value outside
+// the row's range is stored as the nearest end of it, with a message that
+// quotes the word's digits (shortened past 12 digits).
+int32_t ValueInRange(const SettingKey& row, const char* text) {
+    int64_t number = 0;
+    NumberDigits digits{};
+    if (!ReadDecimal(text, number, &digits)) return 0;
+    if (number >= row.minimum && number <= row.maximum) return int32_t(number);
+    char quoted[16];
+    const char* sign = digits.negative && number != 0 ? "-" : "";
+    if (digits.length <= 12) snprintf(quoted, sizeof quoted, "%s%.*s", sign, digits.length, digits.first);
+    else snprintf(quoted, sizeof quoted, "%s%.9s...", sign, digits.first);
+    const int32_t used = number < row.minimum ? row.minimum : row.maximum;
+    printf("ERROR: %s: %s %s out of range %d..%d, using %d\n", settingsFileName, row.name, quoted,
+           row.minimum, row.maximum, used);
+    return used;
 }
 
 // The rows whose message has no line end get it here.
@@ -123,9 +167,7 @@ int HashSwitchBits(int megabytes) {
 void ApplySetting(const char* key, const char* valueText) {
     const SettingKey* row = FindSetting(key);
     if (row == nullptr) return;
-    // A value word reads like strtol: without digits it is 0.
-    int value = 0;
-    ParseNumber(valueText, value);
+    int32_t value = ValueInRange(*row, valueText);
     switch (row->kind) {
         case SettingKind::Value:
             settings.*row->target = value;
@@ -150,7 +192,7 @@ void ApplySetting(const char* key, const char* valueText) {
             break;
         case SettingKind::ResignScore:
             if (value != 0 && settings.use_resign != 0) {
-                settings.*row->target = ClampToInt32(int64_t(value) * 10);
+                settings.*row->target = value * 10;
                 PrintWithSuffix(*row, value);
             }
             break;
@@ -180,6 +222,7 @@ void ApplySetting(const char* key, const char* valueText) {
 }
 
 void ReadSettings(const char* fileName) {
+    settingsFileName = fileName;
     // 1. A missing file leaves every setting as it is.
     FILE* file = fopen(fileName, "r");
     if (file == nullptr) {

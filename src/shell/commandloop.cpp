@@ -52,6 +52,24 @@ const char* SafeEcho(const char* text) {
     return claims ? "?" : text;
 }
 
+// A position that cannot arise in a game (see PositionIllegality) is never
+// searched and takes no move: the GUI is told once, the engine goes to force
+// mode and stays there until "new" or "edit" brings another position.
+// Returns 1 while the position is refused. With kingsOnly only the king
+// count is looked at: the end of an edit, when the GUI may still name the
+// side to move.
+int PositionRefused(int kingsOnly = 0) {
+    if (!positionRefused) {
+        bool impossible = kingsOnly ? !OneKingEach() : PositionIllegality() != nullptr;
+        if (!impossible) return 0;
+        positionRefused = 1;
+        printf("tellusererror Illegal position\n");
+    }
+    SetForceMode(1);
+    analysisDue = 0;
+    return 1;
+}
+
 // One analysis search of the current position. It ends when the depth limit
 // is reached or when a line of input is waiting; an interrupted analysis is
 // resumed after that line, a finished one only when the position changes.
@@ -142,6 +160,7 @@ void NewCommand() {
     // search of this one short.
     moveNowRequest = 0;
     InitGame();
+    positionRefused = 0;
     SetEngineSide(BLACK);
     movesPlayed = 0;
     // An analysing engine goes on analysing the new game instead of playing.
@@ -154,6 +173,9 @@ void EditCommand() {
     EnsureGame();
     EditBoard();
     boardEdited = 1;
+    // A set-up without its two kings is refused at once.
+    positionRefused = 0;
+    if (PositionRefused(1)) return;
     if (analyzeMode) analysisDue = 1;
 }
 
@@ -342,6 +364,10 @@ void HandleLine() {
     // 4. A move.
     if (strpbrk(lineBuffer, nonMoveCharacters) == nullptr) {
         EnsureGame();
+        if (PositionRefused()) {
+            printf("Illegal move: %s\n", commandWord);
+            return;
+        }
         PlayMoveWord(commandWord);
         if (analyzeMode) analysisDue = 1;
         return;
@@ -369,11 +395,13 @@ void CommandLoop() {
     SetForceMode(1);
     for (;;) {
         // 1. Analysis to start or resume, or the engine's turn.
+        //    Neither searches a position that cannot arise in a game.
         if (analyzeMode && analysisDue && !InputPending()) {
-            RunAnalysis();
+            if (!PositionRefused()) RunAnalysis();
             continue;
         }
         if (engineSide == sideToMove && forceMode == 0 && analyzeMode == 0) {
+            if (PositionRefused()) continue;
             if (!EngineTurn()) return;
             continue;
         }

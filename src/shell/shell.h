@@ -27,6 +27,9 @@ extern int32_t gameInitialized;
 extern int32_t moveNowRequest;
 extern int32_t boardEdited;
 extern int16_t lastScore;
+// An impossible set-up was refused: no search and no move until the next
+// "new" or "edit".
+extern int32_t positionRefused;
 extern int32_t movesPlayed;
 extern int32_t firstMoveFlag;
 

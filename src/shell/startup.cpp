@@ -87,9 +87,11 @@ void InitGame() {
     // 1. Settings, and what of them the shell keeps itself.
     ReadSettings("tinhawk.ini");
     ApplySettings();
-    // 2. Keys from the clock, the board with the initial position, and the
-    //    table of the size in force.
-    SetUpGame(nullptr, keysFromClock, hashSizeBits);
+    // 2. The keys (from the clock, or from key_seed, which replays a game, a
+    //    report or a fuzz case byte for byte), the board with the initial
+    //    position, and the table of the size in force.
+    const uint32_t keySeed = settings.key_seed != 0 ? uint32_t(settings.key_seed) : keysFromClock;
+    SetUpGame(nullptr, keySeed, hashSizeBits);
     // 3. The shell's per-game state.
     firstMoveFlag = 1;
     SetForceMode(0);

@@ -19,6 +19,7 @@ int32_t gameInitialized = 0;  // InitGame has run at least once
 int32_t moveNowRequest = 0;   // "?": the next search stops at once
 int32_t boardEdited = 0;      // a position was set up with "edit"; never cleared
 int16_t lastScore = 0;        // score of the last search, engine's point of view
+int32_t positionRefused = 0;  // an impossible set-up was refused; cleared by "new" and "edit"
 
 // Requested size exponent b of the table; 0 selects the default of 19.
 int32_t hashSizeBits = 0;

@@ -74,8 +74,12 @@ void SecondsPerMoveCommand(int32_t seconds) {
     fixedTimePerMove = 1;
     budgetFromClock = 0;
     timeBudget = ClampToInt32(int64_t(seconds) * 1000);
-    // The GUI's clock runs out at the full time: stop the search before it.
-    hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(seconds) * 1000));
+    // The GUI's flag falls at the full time, and on a busy machine the reply
+    // can take a good part of a second to reach it: stop the search a fifth
+    // of the time per move early, but never more than a quarter second.
+    const int64_t milliseconds = int64_t(seconds) * 1000;
+    const int64_t margin = milliseconds / 5 < 250 ? milliseconds / 5 : 250;
+    hardTimeLimit = ClampToInt32(milliseconds - margin > 1 ? milliseconds - margin : 1);
 }
 
 // "sd": a depth limit that lasts until the next game; the budget becomes

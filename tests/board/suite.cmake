@@ -10,5 +10,6 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_test(NAME board.perft-deep
            COMMAND tinhawk-perft --epd ${CMAKE_SOURCE_DIR}/tests/data/perft.epd --bulk
                    --expect-positions 27 --expect-depths 164)
-  set_tests_properties(board.perft-deep PROPERTIES LABELS "deep" TIMEOUT 600)
+  # Its cost starts it early in a parallel run, beside the xboard games.
+  set_tests_properties(board.perft-deep PROPERTIES LABELS "deep" COST 500 TIMEOUT 600)
 endif()

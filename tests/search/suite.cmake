@@ -8,5 +8,5 @@ if(TARGET tinhawk-bench)
       -DBENCH=$<TARGET_FILE:tinhawk-bench>
       -DEXPECTED=${TINHAWK_BENCH_NODES}
       -P ${CMAKE_SOURCE_DIR}/tests/search/checkbench.cmake)
-  set_tests_properties(bench-signature PROPERTIES LABELS bench TIMEOUT 600)
+  set_tests_properties(bench-signature PROPERTIES LABELS bench COST 100 TIMEOUT 600)
 endif()

@@ -186,14 +186,7 @@ TEST_F(EditFixture, SeventeenthPieceIsRefused) {
 // the reports of the game set-up around it do not matter.
 // ---------------------------------------------------------------------------
 
-std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-    size_t begin = text.find(from);
-    if (begin == std::string::npos) return "<no " + from + ">";
-    begin += from.size();
-    size_t end = text.find(to, begin);
-    if (end == std::string::npos) return "<no " + to + ">";
-    return text.substr(begin, end - begin);
-}
+using transcript::Between;
 
 struct UndoCase {
     const char* name;

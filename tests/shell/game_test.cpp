@@ -12,6 +12,7 @@ namespace {
 
 using transcript::Count;
 using transcript::LinesStartingWith;
+using transcript::RunWithSettings;
 
 const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
 const std::regex engineMove("move  [a-h][1-8][-x][a-h][1-8][ qrbn]|move   0-0  |move  0-0-0 ");
@@ -24,14 +25,6 @@ void ExpectCleanEnd(const transcript::Result& run) {
     EXPECT_EQ(run.out.substr(run.out.size() - counters.size()), counters);
 }
 
-// Runs with a settings file in the working directory.
-transcript::Result RunWithSettings(const std::string& settings, const std::string& input) {
-    transcript::TempDir dir;
-    dir.Write("tinhawk.ini", settings);
-    transcript::Options options;
-    options.workDir = dir.Path();
-    return transcript::Run(input, options);
-}
 
 // The engine plays both sides for a few plies, and answers the opponent's
 // moves as Black; every move is sent in the engine's own notation and the

@@ -85,7 +85,7 @@ const std::string allKeys =
     "*time_adjust 70\n*resign_count 4\n*resign_score 80\n"
     "*pawn_value_endgame 170\n*knight_value_endgame 450\n*bishop_value_endgame 470\n"
     "*rook_value_endgame 650\n*queen_value_endgame 1250\n*king_value_endgame 3250\n"
-    "*use_insuf_draw 1\n";
+    "*use_insuf_draw 1\n*key_seed 77\n";
 
 const char* const allKeysEcho =
     "\n[tinhawk] using bookthinker selected\n"
@@ -113,7 +113,8 @@ const char* const allKeysEcho =
     "\n[tinhawk] end rook val   = 650\n"
     "\n[tinhawk] end queen val  = 1250\n"
     "\n[tinhawk] end king val   = 3250\n"
-    "\n[tinhawk] using insuf-drw selected\n";
+    "\n[tinhawk] using insuf-drw selected\n"
+    "\n[tinhawk] key seed = 77\n";
 
 const std::string overlongKey = "*" + Repeat('k', 120) + " 5\n*pawn_value 99\n";
 const std::string longestKey = "*" + Repeat('k', 119) + " 5\n*pawn_value 99\n";
@@ -131,7 +132,7 @@ const std::vector<SettingsCase>& Cases() {
           {&timeAdjust, 70}, {&settings.resign_count, 4}, {&settings.resignThreshold, 800},
           {&settings.pawn_value_endgame, 170}, {&settings.knight_value_endgame, 450}, {&settings.bishop_value_endgame, 470},
           {&settings.rook_value_endgame, 650}, {&settings.queen_value_endgame, 1250}, {&settings.king_value_endgame, 3250},
-          {&settings.use_insuf_draw, 1}}},
+          {&settings.use_insuf_draw, 1}, {&settings.key_seed, 77}}},
         {"defaults marked", "*time_adjust 45\n*resign_count 3\n*resign_score 900\n",
          "\n[tinhawk] time adjust  = 45\n"
          "\n[tinhawk] resign count = 3 (default)\n"
@@ -159,17 +160,51 @@ const std::vector<SettingsCase>& Cases() {
         {"unknown keys skipped with their values", "*pawn_val 5\n*Pawn_value 6\n*bishop_value 7\n",
          "\n[tinhawk] bishop value = 7\n", {{&settings.pawn_value, 140}, {&settings.bishop_value, 7}}},
         {"values read like strtol",
-         "*knight_value abc\n*queen_value 12abc\n*king_value -5\n*rook_value +7\n"
-         "*bishop_value -x\n",
-         "\n[tinhawk] queen value  = 12\n\n[tinhawk] king value   = -5\n"
-         "\n[tinhawk] rook value   = 7\n",
-         {{&settings.knight_value, 0}, {&settings.queen_value, 12}, {&settings.king_value, -5}, {&settings.rook_value, 7},
-          {&settings.bishop_value, 0}}},
-        {"out-of-range values clamp", "*pawn_value 99999999999\n*king_value -99999999999\n"
-         "*resign_score 999999999\n",
-         "\n[tinhawk] pawn value   = 2147483647\n\n[tinhawk] king value   = -2147483648\n"
-         "\n[tinhawk] resign score = -999999999\n",
-         {{&settings.pawn_value, INT32_MAX}, {&settings.king_value, INT32_MIN}, {&settings.resignThreshold, INT32_MAX}}},
+         "*knight_value abc\n*queen_value 12abc\n*castling_incentive -5\n*rook_value +7\n"
+         "*bishop_value -x\n*king_value 0032\n",
+         "\n[tinhawk] queen value  = 12\n\n[tinhawk] castle bonus = -5\n"
+         "\n[tinhawk] rook value   = 7\n\n[tinhawk] king value   = 32\n",
+         {{&settings.knight_value, 0}, {&settings.queen_value, 12}, {&settings.castling_incentive, -5}, {&settings.rook_value, 7},
+          {&settings.bishop_value, 0}, {&settings.king_value, 32}}},
+        // Each key keeps to a range in which its arithmetic is exact; the
+        // ends of the ranges are taken silently, values beyond are clamped.
+        {"range ends taken as they are",
+         "*pawn_value 500\n*bishop_value 800\n*rook_value_endgame 1300\n*queen_value 1800\n"
+         "*king_value 65535\n*castling_incentive -1000\n*resign_score 3276\n*time_adjust 1000\n"
+         "*key_seed -2147483648\n",
+         "\n[tinhawk] pawn value   = 500\n\n[tinhawk] bishop value = 800\n"
+         "\n[tinhawk] end rook val   = 1300\n\n[tinhawk] queen value  = 1800\n"
+         "\n[tinhawk] king value   = 65535\n\n[tinhawk] castle bonus = -1000\n"
+         "\n[tinhawk] resign score = -3276\n\n[tinhawk] time adjust  = 1000\n"
+         "\n[tinhawk] key seed = -2147483648\n",
+         {{&settings.pawn_value, 500}, {&settings.bishop_value, 800}, {&settings.rook_value_endgame, 1300}, {&settings.queen_value, 1800},
+          {&settings.king_value, 65535}, {&settings.castling_incentive, -1000}, {&settings.resignThreshold, 32760},
+          {&timeAdjust, 1000}, {&settings.key_seed, INT32_MIN}}},
+        {"out-of-range values clamp to the key's range",
+         "*pawn_value 99999999999\n*king_value -99999999999\n*resign_score 999999999\n"
+         "*bishop_value 801\n*castling_incentive -2147483648\n*time_adjust -5\n"
+         "*queen_value_endgame 123456789012345678901234567890\n*key_seed 2147483648\n"
+         "*use_resign -99999999999\n*pawn_value_endgame -0\n",
+         "ERROR: @: pawn_value 99999999999 out of range 0..500, using 500\n"
+         "\n[tinhawk] pawn value   = 500\n"
+         "ERROR: @: king_value -99999999999 out of range 0..65535, using 0\n"
+         "ERROR: @: resign_score 999999999 out of range 0..3276, using 3276\n"
+         "\n[tinhawk] resign score = -3276\n"
+         "ERROR: @: bishop_value 801 out of range 0..800, using 800\n"
+         "\n[tinhawk] bishop value = 800\n"
+         "ERROR: @: castling_incentive -2147483648 out of range -1000..1000, using -1000\n"
+         "\n[tinhawk] castle bonus = -1000\n"
+         "ERROR: @: time_adjust -5 out of range 0..1000, using 0\n"
+         "ERROR: @: queen_value_endgame 123456789... out of range 0..1800, using 1800\n"
+         "\n[tinhawk] end queen val  = 1800\n"
+         "ERROR: @: key_seed 2147483648 out of range -2147483648..2147483647, using 2147483647\n"
+         "\n[tinhawk] key seed = 2147483647\n"
+         "ERROR: @: use_resign -99999999999 out of range -2147483648..2147483647, using -2147483648\n"
+         "\n[tinhawk] using resign selected\n",
+         {{&settings.pawn_value, 500}, {&settings.king_value, 0}, {&settings.resignThreshold, 32760}, {&settings.bishop_value, 800},
+          {&settings.castling_incentive, -1000}, {&settings.time_adjust, 0}, {&timeAdjust, 60},
+          {&settings.queen_value_endgame, 1800}, {&settings.key_seed, INT32_MAX}, {&settings.use_resign, INT32_MIN},
+          {&settings.resignEnabled, 1}, {&settings.pawn_value_endgame, 0}}},
         {"entry across lines, comments and CRLF",
          "; comment line\r\n*pawn_value\r\n\r\n   150\r\n\t*knight_value\t410 trailing words\r\n",
          "\n[tinhawk] pawn value   = 150\n\n[tinhawk] knight value = 410\n",
@@ -201,7 +236,11 @@ TEST_F(SettingsFile, EchoAndValuesOfEachFile) {
         SCOPED_TRACE(c.name);
         ResetAll();
         Write(c.content);
-        EXPECT_EQ(Read(), Loaded(c.echo));
+        // '@' in an expected echo stands for the file's path.
+        std::string echo = c.echo;
+        for (size_t at = echo.find('@'); at != std::string::npos; at = echo.find('@', at + path.size()))
+            echo.replace(at, 1, path);
+        EXPECT_EQ(Read(), Loaded(echo));
         for (const Expected& e : c.values) EXPECT_EQ(*e.target, e.value);
     }
 }

@@ -1,9 +1,11 @@
 # Games and an analysis session through the real xboard under Xvfb against
-# fairymax. They run one at a time (a busy machine would cost the engines
-# their clocks), and only where xboard can run; the sanitizer run leaves
-# them out.
-foreach(xboardMode match positions analysis)
+# fairymax, only where xboard can run; the sanitizer run leaves them out.
+# They run beside the other tests: the engines play on short clocks that
+# TinHawk's hard stop keeps even on a busy machine. Their cost puts them
+# first in a parallel run, so the unit tests fill the other slots instead
+# of the games waiting for them at the end.
+foreach(xboardMode match positions analysis fixed-time)
   add_test(NAME shell.xboard-${xboardMode}
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode})
-  set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" RUN_SERIAL TRUE TIMEOUT 480)
+  set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" COST 1000 TIMEOUT 360)
 endforeach()

@@ -122,7 +122,7 @@ TEST(ClockBudgetRules, SecondsPerMoveOutlivesTheClocks) {
     OpponentClockCommand(30000);
     PlanTurnBudget();
     EXPECT_EQ(timeBudget, 120000);
-    EXPECT_EQ(hardTimeLimit, 119950);
+    EXPECT_EQ(hardTimeLimit, 119750);
     SecondsPerMoveCommand(3000000);
     EXPECT_EQ(timeBudget, INT_MAX);
     // A level ends it: the next turn's budget comes from the clocks again.
@@ -143,7 +143,9 @@ TEST(ClockBudgetRules, HardStopStaysInsideTheClock) {
         {"time", 100, 180},     // a fifth of 1 s, less a tenth of it
         {"time", 0, 1},         // flag down: stop at once, but never "no limit"
         {"time", -500, 1},
-        {"st", 5, 4950},
+        {"st", 5, 4750},        // a quarter second early at most
+        {"st", 1, 800},         // a fifth of a short time per move
+        {"st", 0, 1},
         {"sd", 6, 0},           // a depth-limited search has no clock
     };
     for (auto c : cases) {

@@ -168,6 +168,25 @@ inline Result Run(const std::string& input, const Options& options = {}) {
     return RunSteps({{0, input}}, options);
 }
 
+// A run in a working directory holding the given settings file.
+inline Result RunWithSettings(const std::string& settings, const std::string& input, Options options = {}) {
+    TempDir dir;
+    dir.Write("tinhawk.ini", settings);
+    options.workDir = dir.Path();
+    return Run(input, options);
+}
+
+// The text between the first `from` and the next `to` after it, or a note
+// naming the marker that is missing.
+inline std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    size_t begin = text.find(from);
+    if (begin == std::string::npos) return "<no " + from + ">";
+    begin += from.size();
+    size_t end = text.find(to, begin);
+    if (end == std::string::npos) return "<no " + to + ">";
+    return text.substr(begin, end - begin);
+}
+
 // Lines of the output that begin with the prefix, without their line ends.
 inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;

@@ -3,31 +3,36 @@
 # that the GUI saw nothing but normal chess from it.
 #
 #   xboard_match.sh ENGINE match       two games from the start, colours alternating
-#   xboard_match.sh ENGINE positions   games from set-up positions (both sides to
-#                                      move, castling still possible), sent with "edit",
-#                                      each played twice with colours reversed
+#   xboard_match.sh ENGINE positions   four games from set-up positions sent with
+#                                      "edit" (Black to move with and without a white
+#                                      pawn on a2, White to move, castling rights on
+#                                      both sides), one side well ahead so that the
+#                                      games are decided soon
 #   xboard_match.sh ENGINE analysis    an analysis session over a short game
+#   xboard_match.sh ENGINE game [INI]  one short game from the start; INI, if given,
+#                                      is the engine's tinhawk.ini
+#   xboard_match.sh ENGINE fixed-time  one game at a second per move ("st")
 #
 # A game fails the test when it ends by an illegal move, a false claim, a
 # time forfeit of TinHawk, a crash or disconnect, without a result, or when
-# the match hangs. On failure the PGN and xboard's debug log are kept and
-# their paths and tails printed.
+# the match hangs. Every mode's debug log then goes through check_debug_log.
+# On failure the PGN and xboard's debug log are kept and their paths and
+# tails printed.
 set -u
 
 engine=$(readlink -f "$1")
 mode=$2
+settings=${3:-}
 export PATH=$PATH:/usr/games
 
 work=$(mktemp -d /tmp/tinhawk-xboard-XXXXXX)
 mkdir -p "$work/home" "$work/engine"
+if [ -n "$settings" ]; then cp "$settings" "$work/engine/tinhawk.ini" || exit 1; fi
 pgn=$work/games.pgn
 debug=$work/xboard.debug
 
-xvfb=""
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
+trap stop_xvfb EXIT
 
 fail() {
     echo "FAIL ($mode): $*"
@@ -41,17 +46,7 @@ for tool in xboard Xvfb fairymax; do
     command -v "$tool" > /dev/null || fail "$tool is not installed"
 done
 
-# A display of its own: Xvfb picks a free number and reports it.
-exec 9> "$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 9>&-
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-display=":$(head -n 1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start"
 
 # The engines play on the clock alone: TinHawk's hard stop keeps every
 # search inside its clock. TINHAWK_XBOARD_DEPTH=N caps both engines' depth
@@ -65,7 +60,7 @@ common=(-fcp "$engine" -fd "$work/engine" -scp fairymax -sd /tmp "${depthOption[
         -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
         -xponder -autoCallFlag true -testLegality true -testClaims true
         -checkMates true -materialDraws true -trivialDraws false
-        -showThinking true -pgnExtendedInfo true -matchPause 500
+        -showThinking true -pgnExtendedInfo true -matchPause 200
         -soundProgram "" -soundMove "")
 
 # Checks every game of the PGN; $1 is the number of games expected.
@@ -104,46 +99,80 @@ check_games() {
         esac
     done < "$work/results"
     [ "$ours" -eq "$expected" ] || fail "TinHawk played $ours of $expected games"
-    # Every game's end appears in the debug log; nothing the engine said was
-    # taken for an illegal-move claim or an unknown reply.
-    grep -Eq '<first : (Illegal move|Error.*llegal)' "$debug" && fail "TinHawk claimed an illegal move"
     return 0
 }
 
+# Checks over the debug log of xboard's conversation with the engine, run
+# after every mode: what must hold for each line TinHawk sent belongs here.
+# Nothing the engine said was taken for an illegal-move claim.
+# Every move is the first move of the last thinking line before it, the
+# first move of each game began no iteration after its budget, and with a
+# fixed time per move ($maxMoveMs) no move overran it.
+check_debug_log() {
+    [ -f "$debug" ] || fail "no debug log written"
+    grep -Eq '<first : (Illegal move|Error.*llegal)' "$debug" && fail "TinHawk claimed an illegal move"
+    awk -v maxMoveMs="${maxMoveMs:-0}" -f "$(dirname "$0")/xboard_checks.awk" "$debug" > "$work/checks" ||
+        fail "what xboard saw of the engine's thinking: $(cat "$work/checks")"
+    cat "$work/checks"
+    return 0
+}
+
+# Plays a match of $1 games that must end within $2 seconds, TinHawk first
+# (White in the odd games), with the xboard options that follow.
+play_games() {
+    local games=$1 limit=$2
+    shift 2
+    HOME=$work/home DISPLAY=$display timeout "$limit" xboard "${common[@]}" \
+        -matchGames "$games" -saveGameFile "$pgn" "$@" > "$work/xboard.out" 2>&1
+    local status=$?
+    [ $status -eq 124 ] && fail "the match hung (killed after $limit s)"
+    [ $status -eq 0 ] || fail "xboard exited with status $status"
+    check_games "$games"
+}
+
+# Short clocks, 40 moves in 6 seconds, and short games: a game from the
+# start is adjudicated a draw after 60 moves, a set-up game after 40. The
+# hard stop keeps TinHawk's searches inside such clocks on a busy machine.
 case "$mode" in
 match)
-    HOME=$work/home DISPLAY=$display timeout 200 xboard "${common[@]}" \
-        -matchGames 2 -tc 0:12 -mps 40 -adjudicateDrawMoves 100 \
-        -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
-    status=$?
-    [ $status -eq 124 ] && fail "the match hung (killed after 200 s)"
-    [ $status -eq 0 ] || fail "xboard exited with status $status"
-    check_games 2
+    play_games 2 150 -tc 0:06 -mps 40 -adjudicateDrawMoves 60
+    ;;
+game)
+    play_games 1 90 -tc 0:06 -mps 40 -adjudicateDrawMoves 40
+    ;;
+fixed-time)
+    # xboard's -st is in minutes:seconds; it sends "st 1", then the clocks
+    # before every move, which must not shorten the second per move.
+    maxMoveMs=1300
+    play_games 1 150 -st 0:01 -adjudicateDrawMoves 30
+    grep -Eq '>first : st 1$' "$debug" || fail "xboard sent no st 1"
     ;;
 positions)
-    # Black to move with a white pawn on a2 (xboard sends a2a3 before the
-    # edit) and without one (it sends "black"); White to move; castling
-    # rights on both sides wherever kings and rooks stand at home.
+    # One game a position, TinHawk White in the first and third, Black in
+    # the second and fourth, so it sets up positions for both colours and
+    # moves first in some, second in others. In the first two Black is to
+    # move with a white pawn on a2 (xboard sends a2a3 before the edit) and
+    # without one (it sends "black"); castling rights stand wherever kings
+    # and rooks are at home. One side is a piece or more ahead in each, so
+    # the games tend to end in mate rather than at the move limit.
     cat > "$work/positions.fen" << 'EOF'
-r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b KQkq - 0 1
-r3k2r/pp3ppp/2n2n2/3p4/3P4/2N2N2/1PP2PPP/R3K2R b KQkq - 0 1
-r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1
-4k2r/pp3ppp/2n5/8/8/5N2/PP3PPP/R3K3 w Qk - 0 1
+r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPP2PPP/R3K2R b KQkq - 0 1
+r3k2r/pp3ppp/2n2n2/3p4/3P4/2N5/1PP2PPP/R3K2R b KQkq - 0 1
+r3k2r/ppp2ppp/4bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1
+4k2r/pp3ppp/8/8/8/5N2/PP3PPP/R3K3 w Qk - 0 1
 EOF
-    HOME=$work/home DISPLAY=$display timeout 420 xboard "${common[@]}" \
-        -matchGames 8 -tc 0:12 -mps 40 -adjudicateDrawMoves 80 \
-        -lpf "$work/positions.fen" -lpi -2 \
-        -saveGameFile "$pgn" > "$work/xboard.out" 2>&1
-    status=$?
-    [ $status -eq 124 ] && fail "the match hung (killed after 420 s)"
-    [ $status -eq 0 ] || fail "xboard exited with status $status"
-    check_games 8
+    play_games 4 300 -tc 0:06 -mps 40 -adjudicateDrawMoves 40 \
+        -lpf "$work/positions.fen" -lpi -1
     # The set-up really went through the edit commands.
     grep -Eq '>first : edit$' "$debug" || fail "no position was sent with edit"
     ;;
 analysis)
     # xboard steps through the game in analysis mode: the first move, then
     # "analyze", the other moves one by one, periodic ".", and "exit".
+    # Every position must be answered within the second xboard gives it;
+    # the table is kept small (xboard sends "memory 16", not 68), so that
+    # clearing it at each of xboard's two "new" commands cannot eat that
+    # second on a busy machine.
     cat > "$work/game.pgn" << 'EOF'
 [Event "analysis"]
 [White "a"]
@@ -153,7 +182,7 @@ analysis)
 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 *
 EOF
     HOME=$work/home DISPLAY=$display xboard -fcp "$engine" -fd "$work/engine" \
-        -lgf "$work/game.pgn" -mode AnalyzeFile -timeDelay 1 \
+        -lgf "$work/game.pgn" -mode AnalyzeFile -timeDelay 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 \
         -debug -nameOfDebugFile "$debug" -noGUI -popupExitMessage false -saveSettingsOnExit false \
         -soundProgram "" -soundMove "" > "$work/xboard.out" 2>&1 &
     gui=$!
@@ -164,7 +193,7 @@ EOF
         kill -0 $gui 2> /dev/null || break
         sleep 0.1
     done
-    sleep 2
+    sleep 1
     kill -0 $gui 2> /dev/null || fail "xboard ended during the analysis"
     kill $gui; wait $gui 2> /dev/null
     grep -Eq '>first : exit$' "$debug" || fail "the analysis did not reach its end within 60 s"
@@ -185,6 +214,7 @@ EOF
     fail "unknown mode $mode"
     ;;
 esac
+check_debug_log
 
 echo "PASS ($mode)"
 # TINHAWK_XBOARD_KEEP=1 keeps the PGN and the logs of a passing run too.

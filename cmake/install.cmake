@@ -1,0 +1,91 @@
+# Installation as Debian's chess engines do it: the engine under games/, a
+# plugin file and a logo where xboard looks for engines, the manual page in
+# section 6 and an example settings file; and the Debian package of it.
+#
+# The plugin file and the manual page name installed paths. They are filled
+# in with the prefix of the installation itself (not the one of the
+# configuration), so `cmake --install --prefix`, `make install PREFIX=` and
+# the package all get the paths they install to.
+
+set(TINHAWK_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+file(MAKE_DIRECTORY ${TINHAWK_DOC_DIR})
+
+add_executable(tinhawk-mklogo tools/mklogo.cpp)
+add_executable(tinhawk-mkman tools/mkman.cpp)
+
+add_custom_command(
+  OUTPUT ${TINHAWK_DOC_DIR}/tinhawk.png
+  COMMAND tinhawk-mklogo ${TINHAWK_DOC_DIR}/tinhawk.png
+  DEPENDS tinhawk-mklogo
+  COMMENT "Drawing the logo")
+
+# The page with the README's tables in it; the prefix and the version are
+# still placeholders.
+add_custom_command(
+  OUTPUT ${TINHAWK_DOC_DIR}/tinhawk.6.in
+  COMMAND tinhawk-mkman ${CMAKE_SOURCE_DIR}/doc/tinhawk.6.in ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini ${TINHAWK_DOC_DIR}/tinhawk.6.in
+  DEPENDS tinhawk-mkman ${CMAKE_SOURCE_DIR}/doc/tinhawk.6.in ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini
+  COMMENT "Building the manual page")
+
+# The page of the build tree, for `man -l build/doc/tinhawk.6` and the
+# tests, names the configured prefix.
+add_custom_command(
+  OUTPUT ${TINHAWK_DOC_DIR}/tinhawk.6
+  COMMAND ${CMAKE_COMMAND} -DTINHAWK_PREFIX=${CMAKE_INSTALL_PREFIX} -DTINHAWK_VERSION=${PROJECT_VERSION}
+          -DIN=${TINHAWK_DOC_DIR}/tinhawk.6.in -DOUT=${TINHAWK_DOC_DIR}/tinhawk.6
+          -P ${CMAKE_SOURCE_DIR}/cmake/fill.cmake
+  DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.6.in ${CMAKE_SOURCE_DIR}/cmake/fill.cmake)
+add_custom_target(tinhawk-docs ALL DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.png ${TINHAWK_DOC_DIR}/tinhawk.6)
+
+# Install-time copies with the prefix being installed to. They go to a
+# folder of their own, so an installation never rewrites what the tests of
+# the build tree read.
+set(TINHAWK_INSTALL_DIR ${CMAKE_BINARY_DIR}/install-files)
+install(CODE "
+  foreach(file tinhawk.eng tinhawk.6)
+    if(file STREQUAL \"tinhawk.eng\")
+      set(in \"${CMAKE_SOURCE_DIR}/doc/tinhawk.eng.in\")
+    else()
+      set(in \"${TINHAWK_DOC_DIR}/tinhawk.6.in\")
+    endif()
+    set(TINHAWK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(TINHAWK_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"\${in}\" \"${TINHAWK_INSTALL_DIR}/\${file}\" @ONLY)
+  endforeach()")
+
+install(TARGETS tinhawk RUNTIME DESTINATION games)
+install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.eng DESTINATION share/games/plugins/xboard)
+install(FILES ${TINHAWK_DOC_DIR}/tinhawk.png DESTINATION share/games/plugins/logos)
+install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.6 DESTINATION share/man/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini DESTINATION share/doc/tinhawk)
+
+# Installing needs the engine, the page and the logo, not the test
+# binaries: neither the install target nor the package builds all of them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+# `make package`: build/tinhawk_<version>_amd64.deb, installing to /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tinhawk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Varden)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard")
+set(CPACK_PACKAGE_DESCRIPTION
+  "TinHawk plays standard chess through a chess GUI such as xboard, which talks to it with the Chess Engine Communication Protocol (version 2). It searches with iterative-deepening principal-variation search and a transposition table, evaluates material and piece-square tables, and reads its settings from tinhawk.ini. The package installs the engine in /usr/games and a plugin file that makes xboard list it among its engines.")
+# The install rules run with the package's prefix and the staging folder
+# as DESTDIR, so the plugin file and the manual page name /usr, not the
+# folder the package is staged in.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER Varden)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps names the libraries the binary links (libc6, libstdc++6,
+# libgcc-s1) with their minimum versions.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xboard")
+include(CPack)

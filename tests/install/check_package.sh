@@ -1,0 +1,74 @@
+#!/bin/bash
+# Installs the Debian package with apt as a user would, checks that the
+# engine plays from /usr/games and that xboard's plugin scan puts it into
+# xboard's list of engines, then removes the package and checks that every
+# file went with it. Needs root; .ci/run calls it on its clean machine.
+#
+#   check_package.sh build/tinhawk_VERSION_amd64.deb
+set -u
+
+deb=$(readlink -f "$1")
+work=$(mktemp -d /tmp/tinhawk-package-XXXXXX)
+export PATH=$PATH:/usr/games
+
+source "$(dirname "$0")/../support/xvfb.sh"
+trap stop_xvfb EXIT
+
+fail() {
+    echo "FAIL (package): $*"
+    echo "kept: $work"
+    exit 1
+}
+
+files=(/usr/games/tinhawk
+       /usr/share/games/plugins/xboard/tinhawk.eng
+       /usr/share/games/plugins/logos/tinhawk.png
+       /usr/share/man/man6/tinhawk.6
+       /usr/share/doc/tinhawk/tinhawk.ini)
+
+apt-get install -y "$deb" < /dev/null > "$work/install.log" 2>&1 || fail "apt-get install failed: $(tail -n 20 "$work/install.log")"
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}, depends: ${Depends}' tinhawk)"
+for file in "${files[@]}"; do
+    [ -f "$file" ] || fail "$file is missing"
+done
+# The package holds these files and no others.
+dpkg -L tinhawk | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort > "$work/listed"
+printf '%s\n' "${files[@]}" | sort | diff - "$work/listed" > "$work/listed.diff" || fail "the package's files differ: $(cat "$work/listed.diff")"
+[ "$(man -w tinhawk 2> /dev/null)" = /usr/share/man/man6/tinhawk.6 ] || fail "man does not find tinhawk(6)"
+
+# The engine plays from its installed place, started in a folder of its own.
+mkdir "$work/play"
+(cd "$work/play" && printf 'xboard\nprotover 2\nnew\nsd 3\ngo\n' | timeout 30 /usr/games/tinhawk > "$work/play.out" 2>&1) ||
+    fail "the engine failed: $(tail -n 20 "$work/play.out")"
+grep -Eq '^move +[a-h][1-8]-[a-h][1-8] *$' "$work/play.out" || fail "no move played: $(tail -n 20 "$work/play.out")"
+echo "/usr/games/tinhawk played: $(grep -E '^move ' "$work/play.out")"
+
+# xboard's plugin scan: a first xboard run (a two-move game between two
+# fairymax) scans the plugin folders at its start and saves its list of
+# engines; a second run loads TinHawk from that list by its name.
+if command -v xboard > /dev/null && command -v Xvfb > /dev/null && command -v fairymax > /dev/null; then
+    start_xvfb "$work" || fail "Xvfb did not start"
+    export DISPLAY=$display
+    quiet=(-popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
+    timeout 60 xboard "${quiet[@]}" -fcp fairymax -scp fairymax -tc 0:02 -adjudicateDrawMoves 2 \
+        -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||
+        fail "the scanning xboard run failed"
+    awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc" | grep -qx '/usr/games/tinhawk' ||
+        fail "xboard's engine list lacks /usr/games/tinhawk: $(awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc")"
+    timeout 90 xboard "${quiet[@]}" -settingsFile "$work/xboardrc" -saveSettingsOnExit false \
+        -fe tinhawk -scp fairymax -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
+        > "$work/game.out" 2>&1 || fail "the game with the listed engine failed"
+    grep -q '^\[White "TinHawk' "$work/game.pgn" || fail "xboard did not load TinHawk by its name: $(head -n 8 "$work/game.pgn")"
+    echo "xboard lists /usr/games/tinhawk and played it: $(grep -h -e "^\[Result" "$work/game.pgn")"
+else
+    echo "xboard, Xvfb or fairymax missing: the plugin scan was not checked"
+fi
+
+apt-get remove -y tinhawk < /dev/null > "$work/remove.log" 2>&1 || fail "apt-get remove failed: $(tail -n 20 "$work/remove.log")"
+for file in "${files[@]}" /usr/share/doc/tinhawk; do
+    [ -e "$file" ] && fail "$file is left after the removal"
+done
+dpkg-query -W tinhawk > /dev/null 2>&1 && fail "dpkg still knows the package"
+echo "PASS (package): installed, played, listed by xboard, removed"
+rm -rf "$work"
+exit 0
