@@ -137,8 +137,9 @@ constexpr int gamePlyLimit = maxPly - 100;
 // ---------------------------------------------------------------------------
 // Checked builds (TINHAWK_CHECKS: Debug and the sanitizer builds, never
 // Release) test the invariants around make/unmake and the hidden
-// preconditions of the routines below; a failed check prints an "ERROR: "
-// line naming the routine and ends the process.
+// preconditions of the routines below; a failed check prints "ERROR:
+// position check failed in", the routine and what failed, and ends the
+// process.
 // ---------------------------------------------------------------------------
 [[noreturn]] void CheckFailed(const char* where, const char* what);
 

@@ -123,7 +123,7 @@ int FailFen() {
 }  // namespace
 
 [[noreturn]] void CheckFailed(const char* where, const char* what) {
-    printf("ERROR: check failed in %s: %s\n", where, what);
+    printf("ERROR: position check failed in %s: %s\n", where, what);
     fflush(stdout);
     abort();
 }
