@@ -37,7 +37,8 @@ double lastIterationTime = 0.0;
 // Set by the driver while analysing: Search then looks for a pending input
 // line every inputPollInterval nodes, counted from lastInputPoll.
 uint8_t pollInput = 0;
-// A timed search looks at the clock on the same schedule (hardTimeLimit).
+// A timed search looks at the clock on the same schedule (the request's
+// hardTimeLimit).
 uint8_t pollClock = 0;
 // The hard stop, not the user or the input, ended the search.
 uint8_t stoppedByClock = 0;
