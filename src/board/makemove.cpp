@@ -8,42 +8,13 @@
 
 #include "board/board.h"
 #include "board/movetext.h"
-#include "eval/eval.h"
 
 namespace {
 
-// Kind index of a piece code by its kind bits, tested in the order pawn,
-// knight, bishop, rook, queen, king (as GetEvalTable and GetHashTable do);
-// -1 for a code without a kind bit, which then goes through those routines
-// so that they report it.
-struct KindTable {
-    int8_t kind[256];
-    constexpr KindTable() : kind() {
-        for (int code = 0; code < 256; code++) {
-            kind[code] = code & PAWN     ? 0
-                         : code & KNIGHT ? 1
-                         : code & BISHOP ? 2
-                         : code & ROOK   ? 3
-                         : code & QUEEN  ? 4
-                         : code & KING   ? 5
-                                         : -1;
-        }
-    }
-};
-constexpr KindTable kindOf;
-
-uint64_t (*const keyTables[6])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
-                                                  rookHashTable, queenHashTable, kingHashTable};
-
-inline const int16_t* Pst(Piece piece, uint8_t colour) {
-    int kind = kindOf.kind[piece];
-    return kind >= 0 ? pieceSquareTable[kind][colour] : GetEvalTable(piece, colour);
-}
-
-inline const uint64_t* Keys(Piece piece, uint8_t colour) {
-    int kind = kindOf.kind[piece];
-    return kind >= 0 ? keyTables[kind][colour] : GetHashTable(piece, colour);
-}
+// The moving piece's tables. GetEvalTable and GetHashTable report a code
+// without a kind bit, which a corrupt move would bring here.
+inline const int16_t* Pst(Piece piece, uint8_t colour) { return GetEvalTable(piece, colour); }
+inline const uint64_t* Keys(Piece piece, uint8_t colour) { return GetHashTable(piece, colour); }
 
 inline void AddToSum(uint8_t colour, int delta) {
     pieceSquareSum[colour] = int16_t(pieceSquareSum[colour] + delta);
@@ -88,12 +59,6 @@ struct PlySnapshot {
 };
 PlySnapshot snapshots[maxPly];
 
-[[noreturn]] void CheckFailed(const char* where, const char* what) {
-    printf("ERROR: position check failed after %s: %s\n", where, what);
-    fflush(stdout);
-    abort();
-}
-
 void TakeSnapshot(uint16_t ply) {
     PlySnapshot& s = snapshots[ply];
     memcpy(s.board, board, sizeof board);
@@ -132,8 +97,7 @@ void MakeMove(const Move& move) {
     // 1.-4. Destination, and the move with its text unless it is stored already.
     lastTo = m.to;
     if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
-        captureMark = movetext::CaptureMarkNow();
-        movetext::WriteMoveText(m, captureMark, notationHistory[p]);
+        movetext::WriteMoveText(m, movetext::CaptureMarkNow(), notationHistory[p]);
         moveHistory[p] = m;
         redoLimit = n;
     }
@@ -151,38 +115,22 @@ void MakeMove(const Move& move) {
     const uint64_t* keys = Keys(piece, s);
     key ^= keys[m.from] ^ keys[m.to];
 
-    // 9.-10. Castling rights lost by a corner square or a king move.
+    // 9.-10. Castling rights lost by a move from or to a rook's corner, or
+    //        by a king move.
     if (rights) {
-        if ((m.from == H1 || m.to == H1) && (rights & WS)) {
-            rights &= uint8_t(~WS);
-            key ^= castlingHashTable[WHITE][0];
-        }
-        if ((m.from == A1 || m.to == A1) && (rights & WL)) {
-            rights &= uint8_t(~WL);
-            key ^= castlingHashTable[WHITE][1];
-        }
-        if ((m.from == H8 || m.to == H8) && (rights & BS)) {
-            rights &= uint8_t(~BS);
-            key ^= castlingHashTable[BLACK][0];
-        }
-        if ((m.from == A8 || m.to == A8) && (rights & BL)) {
-            rights &= uint8_t(~BL);
-            key ^= castlingHashTable[BLACK][1];
+        for (int colour = 0; colour < 2; colour++) {
+            for (int side = 0; side < 2; side++) {
+                const Castling& castling = castlings[colour][side];
+                const bool lost = m.from == castling.rookFrom || m.to == castling.rookFrom ||
+                                  (colour == s && (piece & KING));
+                if (lost && (rights & castling.right)) {
+                    rights &= uint8_t(~castling.right);
+                    key ^= castlingHashTable[colour][side];
+                }
+            }
         }
     }
-    if (piece & KING) {
-        kingSquare[s] = m.to;
-        uint8_t shortRight = s == WHITE ? WS : BS;
-        uint8_t longRight = s == WHITE ? WL : BL;
-        if (rights & shortRight) {
-            rights &= uint8_t(~shortRight);
-            key ^= castlingHashTable[s][0];
-        }
-        if (rights & longRight) {
-            rights &= uint8_t(~longRight);
-            key ^= castlingHashTable[s][1];
-        }
-    }
+    if (piece & KING) kingSquare[s] = m.to;
     castlingHistory[n] = rights;
 
     // 11. The captured piece leaves; an en-passant victim earns no bonus.
@@ -205,16 +153,15 @@ void MakeMove(const Move& move) {
 
     // 12. The castling rook.
     if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
-        bool shortSide = m.flags & SHORT_CASTLE;
-        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
-        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        const bool shortSide = m.flags & SHORT_CASTLE;
+        const Castling& castling = castlings[s][shortSide ? 0 : 1];
         Piece rook = Piece(ROOK | s);
         const int16_t* rookPst = Pst(rook, s);
-        AddToSum(s, (shortSide ? castling_incentive : castling_incentive / 2) + rookPst[dest] -
-                        rookPst[corner]);
-        Relocate(s, corner, dest);
+        AddToSum(s, (shortSide ? castlingIncentive : castlingIncentive / 2) + rookPst[castling.rookTo] -
+                        rookPst[castling.rookFrom]);
+        Relocate(s, castling.rookFrom, castling.rookTo);
         const uint64_t* rookKeys = Keys(rook, s);
-        key ^= rookKeys[dest] ^ rookKeys[corner];
+        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
     }
 
     // 13. Promotion: the pawn becomes the new piece on its way.
@@ -285,13 +232,12 @@ void UnmakeMove() {
 
     // 5. The castling rook goes back.
     if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
-        bool shortSide = m.flags & SHORT_CASTLE;
-        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
-        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        const bool shortSide = m.flags & SHORT_CASTLE;
+        const Castling& castling = castlings[s][shortSide ? 0 : 1];
         const int16_t* rookPst = Pst(Piece(ROOK | s), s);
-        AddToSum(s, -((shortSide ? castling_incentive : castling_incentive / 2) - rookPst[corner] +
-                      rookPst[dest]));
-        Relocate(s, dest, corner);
+        AddToSum(s, -((shortSide ? castlingIncentive : castlingIncentive / 2) - rookPst[castling.rookFrom] +
+                      rookPst[castling.rookTo]));
+        Relocate(s, castling.rookTo, castling.rookFrom);
     }
 
     // 6. The captured piece comes back at the end of its colour's list.

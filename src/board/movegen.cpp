@@ -35,7 +35,9 @@ void HandOut(const Move* buffer, int count, MoveList& list) {
     moveListCount++;
 }
 
-template <int slots>
+// The moves of a slider along its rays (with capturesOnly its captures),
+// in direction order, each ray up to the first piece.
+template <bool capturesOnly, int slots>
 inline void SlideMoves(const Square (*rays)[4][slots], const int16_t* directions, Square from,
                        uint8_t side, Move* buffer, int& count) {
     int16_t pin = pinDirection[from];
@@ -44,24 +46,9 @@ inline void SlideMoves(const Square (*rays)[4][slots], const int16_t* directions
         for (const Square* r = rays[from][i]; *r; r++) {
             Piece piece = board[*r];
             if (piece == EMPTY) {
-                Add(buffer, count, from, *r, 0, 0);
+                if (!capturesOnly) Add(buffer, count, from, *r, 0, 0);
                 continue;
             }
-            if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
-            break;
-        }
-    }
-}
-
-template <int slots>
-inline void SlideCaptures(const Square (*rays)[4][slots], const int16_t* directions, Square from,
-                          uint8_t side, Move* buffer, int& count) {
-    int16_t pin = pinDirection[from];
-    for (int i = 0; i < 4; i++) {
-        if (!FreeAlong(pin, directions[i])) continue;
-        for (const Square* r = rays[from][i]; *r; r++) {
-            Piece piece = board[*r];
-            if (piece == EMPTY) continue;
             if ((piece & 1) != side) Add(buffer, count, from, *r, piece, CAPTURE);
             break;
         }
@@ -90,6 +77,21 @@ inline void PawnCaptureMoves(Square from, uint8_t side, Move* buffer, int& count
 }
 
 }  // namespace
+
+void FreeMoveList(MoveList& list) {
+    if (list == nullptr) return;
+    TINHAWK_CHECK(moveListCount > 0, "FreeMoveList", "more lists freed than handed out");
+    free(list);
+    moveListCount--;
+    list = nullptr;
+}
+
+void ResetMoveListCount() { moveListCount = 0; }
+
+void ResetGenerationCounts() {
+    generateCalls = 0;
+    generatedMoves = 0;
+}
 
 [[noreturn]] void FatalAllocationFailure() {
     printf("ERROR: malloc van ptr mislukt\n");
@@ -171,78 +173,46 @@ void GenerateKingMoves(Square square, Move* buffer, int& count) {
     board[kingSquare[side]] = Piece(KING | side);
 }
 
-void GenerateMoves(MoveList& list, uint8_t& count) {
-    Move buffer[maxMoves];
+namespace {
+
+// The list of the side to move on the last scan: every legal move, or with
+// capturesOnly the captures and promotions (every evasion when in check).
+// Returns the number of moves in buffer, or -1 for a position with more
+// than two checkers, which only an edited board can hold.
+template <bool capturesOnly>
+int GenerateList(Move* buffer) {
     int n = 0;
     uint8_t side = sideToMove;
+    uint8_t enemy = side ^ 1;
 
-    // 1. Checks and pins of the position.
-    ScanChecksAndPins();
+    // 1. Three checkers: no list at all.
     if (checkCount > 2) {
         printf("Error (times in check): %d\n", checkCount);
-        count = 0;
-        return;
+        return -1;
     }
 
     // 2. In check: the evasions only.
     if (checkCount) {
         GenerateEvasions(buffer, n);
-    } else {
-        // 3. Every piece in list order.
-        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
-            Square from = pieceList[side][i].square;
-            Piece piece = pieceList[side][i].piece;
-            if (piece & PAWN) {
-                GeneratePawnMoves(from, buffer, n);
-            } else if (piece & KNIGHT) {
-                if (pinDirection[from]) continue;
-                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++) {
-                    Piece target = board[*t];
-                    if (target == EMPTY) Add(buffer, n, from, *t, 0, 0);
-                    else if ((target & 1) != side) Add(buffer, n, from, *t, target, CAPTURE);
-                }
-            } else if (piece & KING) {
-                GenerateKingMoves(from, buffer, n);
-            } else {
-                if (piece & (BISHOP | QUEEN))
-                    SlideMoves(diagonalRays, diagonalDirections, from, side, buffer, n);
-                if (piece & (ROOK | QUEEN))
-                    SlideMoves(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+        return n;
+    }
+
+    // 3. Every piece in list order.
+    for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
+        Square from = pieceList[side][i].square;
+        Piece piece = pieceList[side][i].piece;
+        if (piece & PAWN) {
+            if constexpr (capturesOnly) GeneratePawnCaptures(from, buffer, n);
+            else GeneratePawnMoves(from, buffer, n);
+        } else if (piece & KNIGHT) {
+            if (pinDirection[from]) continue;
+            for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++) {
+                Piece target = board[*t];
+                if (IsEnemy(target, side)) Add(buffer, n, from, *t, target, CAPTURE);
+                else if (!capturesOnly && target == EMPTY) Add(buffer, n, from, *t, 0, 0);
             }
-        }
-    }
-
-    // 4. Hand out the exact-size copy and count.
-    count = uint8_t(n);
-    HandOut(buffer, n, list);
-    generateCalls++;
-    generatedMoves += uint32_t(n);
-}
-
-void GenerateCaptures(MoveList& list, uint8_t& count) {
-    Move buffer[maxMoves];
-    int n = 0;
-    uint8_t side = sideToMove;
-    uint8_t enemy = side ^ 1;
-
-    if (checkCount > 2) {
-        printf("Error (times in check): %d\n", checkCount);
-        count = 0;
-        return;
-    }
-    if (checkCount) {
-        GenerateEvasions(buffer, n);
-    } else {
-        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
-            Square from = pieceList[side][i].square;
-            Piece piece = pieceList[side][i].piece;
-            if (piece & PAWN) {
-                GeneratePawnCaptures(from, buffer, n);
-            } else if (piece & KNIGHT) {
-                if (pinDirection[from]) continue;
-                for (const Square *t = knightTargets[from], *tEnd = t + 8; t < tEnd && *t; t++)
-                    if (IsEnemy(board[*t], side)) Add(buffer, n, from, *t, board[*t], CAPTURE);
-            } else if (piece & KING) {
+        } else if (piece & KING) {
+            if constexpr (capturesOnly) {
                 board[from] = EMPTY;
                 for (int pass = 0; pass < 2; pass++) {
                     for (int d = 0; d < 4; d++) {
@@ -253,12 +223,44 @@ void GenerateCaptures(MoveList& list, uint8_t& count) {
                 }
                 board[from] = Piece(KING | side);
             } else {
-                if (piece & (BISHOP | QUEEN))
-                    SlideCaptures(diagonalRays, diagonalDirections, from, side, buffer, n);
-                if (piece & (ROOK | QUEEN))
-                    SlideCaptures(orthogonalRays, orthogonalDirections, from, side, buffer, n);
+                GenerateKingMoves(from, buffer, n);
             }
+        } else {
+            if (piece & (BISHOP | QUEEN))
+                SlideMoves<capturesOnly>(diagonalRays, diagonalDirections, from, side, buffer, n);
+            if (piece & (ROOK | QUEEN))
+                SlideMoves<capturesOnly>(orthogonalRays, orthogonalDirections, from, side, buffer, n);
         }
+    }
+    return n;
+}
+
+}  // namespace
+
+void GenerateMoves(MoveList& list, uint8_t& count) {
+    // 1. Checks and pins of the position, then the list.
+    ScanChecksAndPins();
+    Move buffer[maxMoves];
+    const int n = GenerateList<false>(buffer);
+    if (n < 0) {
+        count = 0;
+        return;
+    }
+
+    // 2. Hand out the exact-size copy and count.
+    count = uint8_t(n);
+    HandOut(buffer, n, list);
+    generateCalls++;
+    generatedMoves += uint32_t(n);
+}
+
+void GenerateCaptures(MoveList& list, uint8_t& count) {
+    TINHAWK_CHECK(ScanIsCurrent(), "GenerateCaptures", "no check and pin scan of this position");
+    Move buffer[maxMoves];
+    const int n = GenerateList<true>(buffer);
+    if (n < 0) {
+        count = 0;
+        return;
     }
     count = uint8_t(n);
     HandOut(buffer, n, list);

@@ -3,21 +3,11 @@
 // Quiesce settles the captures (or, in check, all evasions) left at the
 // leaves of the alpha-beta search and returns the line that explains its
 // score. CompareMoves orders every move list of the engine: the root list,
-// the interior nodes' heaps and the quiescence heaps.
-#include <cstdlib>
-
-#include "eval/eval.h"
+// the interior nodes' heaps and the quiescence heaps, all of them built by
+// SiftDown.
 #include "search/search.h"
 
 namespace {
-
-// The score Evaluate would give without its legal-move test: used where the
-// ply guard stops the search in check, where Evaluate answers only with its
-// in-check marker.
-int16_t MaterialScore() {
-    const int own = sideToMove, other = sideToMove ^ 1;
-    return int16_t((material[own] + pieceSquareSum[own]) - (material[other] + pieceSquareSum[other]));
-}
 
 void CountLeaf() {
     leafNodeCount++;
@@ -75,23 +65,66 @@ int CompareMoves(const Move& first, const Move& second) {
     return 0;
 }
 
-void SiftMoveDown(Move* list, int node, int last) {
+void SiftDown(Move* list, int node, int last, HeapTop top) {
+    // CompareMoves answers -1 when its first move is the better one.
+    const int nearerTop = top == HeapTop::Best ? -1 : 1;
     const Move kept = list[node];
     for (;;) {
         int child = 2 * node + 1;
         if (child > last) break;
-        if (child < last && CompareMoves(list[child + 1], list[child]) == -1) child++;
-        if (CompareMoves(list[child], kept) != -1) break;
+        if (child < last && CompareMoves(list[child + 1], list[child]) == nearerTop) child++;
+        if (CompareMoves(list[child], kept) != nearerTop) break;
         list[node] = list[child];
         node = child;
     }
     list[node] = kept;
 }
 
-int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
-                uint8_t ttFlag, uint32_t ttNodes) {
+// The heap is built down to position 1 only; the first take-out sifts
+// position 0 and so completes it.
+BestFirst::BestFirst(Move* moves, int count) : list(moves), top(count - 1) {
+    for (int node = count / 2 - 1; node >= 1; node--) SiftDown(list, node, top, HeapTop::Best);
+}
+
+bool BestFirst::Next(Move& move) {
+    if (top < 0) return false;
+    if (top > 0) SiftDown(list, 0, top, HeapTop::Best);
+    move = list[0];
+    if (top > 0) list[0] = list[top];
+    top--;
+    return true;
+}
+
+int16_t StandPat(const TtHit* probed) {
+    // 1. The table entry, looked up here for nodes nobody has probed yet.
+    TtHit entry{};
+    entry.depth = -1;
+    if (probed != nullptr) entry = *probed;
+    else if (transpo) TtProbe(entry);
+
+    // 2. Mate, stalemate and the in-check marker stand as they are.
+    const Evaluation evaluation = Evaluate(startPly);
+    if (evaluation.verdict != Verdict::Quiet) return evaluation.score;
+
+    // 3. A stored value bounds or replaces the static score; under BigAll
+    //    its subtree counts into the nodes.
+    const int16_t score = evaluation.score;
+    if (!ttValue || entry.depth == -1) return score;
+    if (keepMethod == KeepBigAll) {
+        tableNodeCount += entry.nodes;
+        nodeCount += entry.nodes;
+    }
+    switch (entry.flag) {
+        case ExactScore: return entry.value;
+        case UpperBound: return entry.value < score ? entry.value : score;
+        case LowerBound: return entry.value > score ? entry.value : score;
+        default: return score;
+    }
+}
+
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed) {
     // 1. Stand pat (mate, stalemate and the in-check marker come from here too).
-    const int16_t standPat = Evaluate(ttDepth, ttValue, ttFlag, ttNodes);
+    const int16_t standPat = StandPat(probed);
     int16_t best = standPat;
 
     // 2. Cut-off by the stand-pat score.
@@ -129,15 +162,14 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     if (ref && *path) {
         PathMove* node = *path;
         MakeMove(node->move);
-        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, -2, 0, 0, 0));
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, nullptr));
         UnmakeMove();
         skip = node->move;
         haveSkip = true;
         if (score > standPat) {
             best = score;
             if (score >= beta) {
-                free(list);
-                moveListCount--;
+                FreeMoveList(list);
                 return score;
             }
             if (score > alpha) alpha = score;
@@ -148,25 +180,21 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
         ClearPath(path);
     }
 
-    // 6. Move loop over a lazy heap: only the moves searched before a
-    //    cut-off are ever ordered.
-    const int last = count - 1;
-    for (int node = count / 2 - 1; node >= 1; node--) SiftMoveDown(list, node, last);
-    for (int top = last; top >= 0; top--) {
-        if (top > 0) SiftMoveDown(list, 0, top);
-        const Move move = list[0];
-        if (top > 0) list[0] = list[top];
+    // 6. Move loop, best first: only the moves searched before a cut-off
+    //    are ever ordered.
+    BestFirst moves(list, count);
+    Move move;
+    while (moves.Next(move)) {
         if (haveSkip && SameMove(move, skip)) continue;
 
         PathMove* child = nullptr;
         MakeMove(move);
-        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, -2, 0, 0, 0));
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, nullptr));
         UnmakeMove();
         if (score > best) {
             best = score;
             FreePath(*path);
             PathMove* line = NewPathMove();
-            SetCaptureMark();
             FormatMove(move, line->text);
             line->move = move;
             line->next = child;
@@ -179,7 +207,6 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     }
 
     // 7. Release the list.
-    free(list);
-    moveListCount--;
+    FreeMoveList(list);
     return best;
 }
