@@ -103,13 +103,19 @@ protected:
         refTable[0] = nullptr;
     }
 
-    // Prints iteration n with 1.231 s on the clock (far from a centisecond
-    // boundary, so a slow machine still reads 123).
+    // Prints iteration n with 1.231 s on the clock. A busy machine can stall
+    // the call past the next centisecond; such a try is repeated, so that
+    // the line is always judged with 123 on the clock.
     static std::string Think(int n, int16_t score) {
-        startTime = ReadClockSeconds() - 1.231;
-        testing::internal::CaptureStdout();
-        ThinkingLine(n, score);
-        return testing::internal::GetCapturedStdout();
+        std::string out;
+        for (int attempt = 0; attempt < 20; attempt++) {
+            startTime = ReadClockSeconds() - 1.231;
+            testing::internal::CaptureStdout();
+            ThinkingLine(n, score);
+            out = testing::internal::GetCapturedStdout();
+            if (ElapsedCentiseconds(ReadClockSeconds() - startTime) == 123) break;
+        }
+        return out;
     }
 };
 
