@@ -3,6 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Extra CMake options for a new build directory (CI: -DTINHAWK_WERROR=ON).
+CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -11,7 +13,7 @@ DESTDIR ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 # Everything: the engine, its tools, the manual page and logo, the test binaries.
 build: $(BUILD)/CMakeCache.txt
@@ -35,7 +37,7 @@ quick-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTINHAWK_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTINHAWK_SANITIZE=ON $(CMAKE_FLAGS)
 
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)

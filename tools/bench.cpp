@@ -5,15 +5,11 @@
 // is a change of what the engine does.
 //
 //     tinhawk-bench [DEPTH]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/board.h"
-#include "eval/eval.h"
+#include "quiet.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -54,86 +50,54 @@ const char* const benchPositions[] = {
     "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
 };
 
-// The engine's own output (table set-up lines, thinking lines) goes to the
-// null device so that only the bench's own lines remain.
-int savedStdout = -1;
-
-void Silence() {
-    fflush(stdout);
-    savedStdout = dup(1);
-    FILE* sink = fopen("/dev/null", "w");
-    if (sink) {
-        dup2(fileno(sink), 1);
-        fclose(sink);
-    }
-}
-
-void Restore() {
-    fflush(stdout);
-    if (savedStdout >= 0) {
-        dup2(savedStdout, 1);
-        close(savedStdout);
-        savedStdout = -1;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     int depth = defaultDepth;
-    if (argc > 1) depth = atoi(argv[1]);
+    if (argc > 1 && !ParseNumber(argv[1], depth)) depth = 0;
     if (depth < 1 || depth > 80) {
         printf("usage: tinhawk-bench [DEPTH 1..80]\n");
         return 1;
     }
 
-    InitHashKeys(benchSeed);
     unsigned long totalNodes = 0;
     double totalSeconds = 0.0;
     int index = 0;
     for (const char* fen : benchPositions) {
         index++;
-        // The same set-up as a new game, with the position from the list.
-        Silence();
-        ClearBoard();
-        InitMoveTables();
-        InitPieceChars();
-        SetPieceValues();
-        moveListCount = 0;
-        pathMoveCount = 0;
-        const int loaded = LoadFen(fen);
-        InitMoveCoding();
-        ScaleBaseTables();
-        InitTransTable();
-        Restore();
+        // A fresh engine set up as for a new game, with the position from
+        // the list and the default table.
+        int loaded;
+        {
+            QuietOutput quiet;
+            ResetEngineState();
+            loaded = SetUpGame(fen, benchSeed, 0);
+        }
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
             return 1;
         }
 
-        forceMode = 0;
-        analyzeMode = 0;
-        moveNowRequest = 0;
-        postMode = 0;
-        icsMode = 0;
-        timeBudget = depthOnlyBudget;
-        Move best{};
-        int16_t score = 0;
+        // The engine plays the side to move, on no clock, silently.
+        SetForceMode(0);
+        SetEngineSide(sideToMove);
+        SearchRequest request;
+        request.maxDepth = int8_t(depth);
+        request.timeBudget = depthOnlyBudget;
         const double start = ReadClockSeconds();
-        Silence();
-        Think(int8_t(depth), &best, &score);
-        Restore();
+        SearchResult result;
+        {
+            QuietOutput quiet;
+            result = Think(request);
+        }
         const double seconds = ReadClockSeconds() - start;
         totalSeconds += seconds;
         totalNodes += nodeCount;
 
         char text[8] = "none   ";
-        if (best.from != 0) {
-            SetCaptureMark();
-            FormatMove(best, text);
-        }
-        printf("%2d %-7s %6d %10lu  %s\n", index, text, int(score), (unsigned long)nodeCount, fen);
+        if (result.move.from != 0) FormatMove(result.move, text);
+        printf("%2d %-7s %6d %10lu  %s\n", index, text, int(result.score), (unsigned long)nodeCount, fen);
         if (moveListCount != 0 || pathMoveCount != 0) {
             printf("leak after position %d: %d move lists, %d path moves\n", index, int(moveListCount),
                    int(pathMoveCount));

@@ -17,8 +17,9 @@
 #include <cstring>
 #include <string>
 
-#include "board/board.h"
-#include "eval/eval.h"
+#include "board/movetext.h"
+#include "quiet.h"
+#include "search/search.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ uint64_t Perft(int depth) {
             UnmakeMove();
         }
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return nodes;
 }
 
@@ -51,8 +52,7 @@ void CoordinateText(const Move& move, char text[6]) {
     text[3] = char('0' + RankOf(move.to));
     text[4] = 0;
     if (move.promotion) {
-        text[4] = (move.promotion & QUEEN) ? 'q' : (move.promotion & ROOK) ? 'r'
-                  : (move.promotion & BISHOP) ? 'b' : 'n';
+        text[4] = movetext::PromotionLetter(move.promotion);
         text[5] = 0;
     }
 }
@@ -71,33 +71,21 @@ uint64_t Divide(int depth) {
         printf("%s: %llu\n", text, (unsigned long long)nodes);
         total += nodes;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return total;
 }
 
-// The tables InitGame builds, with fixed keys and without the settings file
-// or the transposition table.
-void InitTables() {
-    InitHashKeys(20240101u);
-    ClearBoard();
-    InitMoveTables();
-    InitPieceChars();
-    SetPieceValues();
-}
+constexpr uint32_t perftSeed = 20240101u;
 
+// The set-up of a new game, with fixed keys and without a transposition
+// table. ClearBoard's empty line of the sums is not perft's output.
 bool SetPosition(const char* text) {
-    if (strcmp(text, "startpos") == 0) {
-        ClearBoard();
-        SetupInitialPosition();
-        ScaleBaseTables();
-        return true;
-    }
-    if (!LoadFen(text)) return false;
-    ScaleBaseTables();
-    return true;
+    const bool start = strcmp(text, "startpos") == 0;
+    QuietOutput quiet;
+    return SetUpGame(start ? nullptr : text, perftSeed, noTable) != 0;
 }
 
-int RunEpd(const char* fileName, uint64_t maxNodes, long expectPositions, long expectDepths) {
+int RunEpd(const char* fileName, uint64_t maxNodes, int expectPositions, int expectDepths) {
     FILE* file = fopen(fileName, "r");
     if (!file) {
         printf("cannot open %s\n", fileName);
@@ -155,11 +143,11 @@ int RunEpd(const char* fileName, uint64_t maxNodes, long expectPositions, long e
            badLines);
     int status = mismatches || badLines || depths == 0;
     if (expectPositions >= 0 && positions != expectPositions) {
-        printf("expected %ld positions, ran %d\n", expectPositions, positions);
+        printf("expected %d positions, ran %d\n", expectPositions, positions);
         status = 1;
     }
     if (expectDepths >= 0 && depths != expectDepths) {
-        printf("expected %ld depth checks, ran %d\n", expectDepths, depths);
+        printf("expected %d depth checks, ran %d\n", expectDepths, depths);
         status = 1;
     }
     if (moveListCount != 0) {
@@ -168,6 +156,12 @@ int RunEpd(const char* fileName, uint64_t maxNodes, long expectPositions, long e
     }
     printf("nodes %llu\n", (unsigned long long)totalNodes);
     return status;
+}
+
+// A count given on the command line; text without digits counts as 0.
+void ReadCount(const char* text, int& count) {
+    count = 0;
+    ParseNumber(text, count);
 }
 
 int Usage() {
@@ -186,7 +180,7 @@ int main(int argc, char** argv) {
     int depth = -1;
     bool divide = false;
     uint64_t maxNodes = UINT64_MAX;
-    long expectPositions = -1, expectDepths = -1;
+    int expectPositions = -1, expectDepths = -1;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -194,14 +188,13 @@ int main(int argc, char** argv) {
         else if (strcmp(arg, "--bulk") == 0) bulkCount = true;
         else if (strcmp(arg, "--epd") == 0 && hasValue) epdFile = argv[++i];
         else if (strcmp(arg, "--max-nodes") == 0 && hasValue) maxNodes = strtoull(argv[++i], nullptr, 10);
-        else if (strcmp(arg, "--expect-positions") == 0 && hasValue) expectPositions = atol(argv[++i]);
-        else if (strcmp(arg, "--expect-depths") == 0 && hasValue) expectDepths = atol(argv[++i]);
+        else if (strcmp(arg, "--expect-positions") == 0 && hasValue) ReadCount(argv[++i], expectPositions);
+        else if (strcmp(arg, "--expect-depths") == 0 && hasValue) ReadCount(argv[++i], expectDepths);
         else if (!position && !epdFile) position = arg;
-        else if (depth < 0) depth = atoi(arg);
+        else if (depth < 0) ReadCount(arg, depth);
         else return Usage();
     }
 
-    InitTables();
     if (epdFile) return RunEpd(epdFile, maxNodes, expectPositions, expectDepths);
     if (!position || depth < 0) return Usage();
     if (!SetPosition(position)) {

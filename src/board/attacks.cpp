@@ -20,6 +20,16 @@ namespace {
 Square pinnedSquares[8];
 int pinnedCount = 0;
 
+#ifdef TINHAWK_CHECKS
+// The position the last scan was made of: its ply, key and side to move.
+struct ScanStamp {
+    uint16_t ply;
+    uint64_t key;
+    uint8_t side;
+    bool made;
+} lastScan{};
+#endif
+
 inline bool IsEnemySlider(Piece piece, uint8_t enemy, Piece kinds) {
     return (piece & kinds) && (piece & 1) == enemy;
 }
@@ -170,6 +180,18 @@ void ScanChecksAndPins() {
         }
     }
     checkCount = uint8_t(count);
+#ifdef TINHAWK_CHECKS
+    lastScan = {gamePly, hashHistory[gamePly], sideToMove, true};
+#endif
+}
+
+int ScanIsCurrent() {
+#ifdef TINHAWK_CHECKS
+    return lastScan.made && lastScan.ply == gamePly && lastScan.key == hashHistory[gamePly] &&
+           lastScan.side == sideToMove;
+#else
+    return 1;
+#endif
 }
 
 // A pawn of byColour on one of the two squares it captures onto the square
@@ -192,6 +214,18 @@ int IsSquareAttacked(Square square, uint8_t byColour) {
         if (between == entry.square) return 1;
     }
     return 0;
+}
+
+int KingStepIsSafe(Square to) {
+    const uint8_t side = sideToMove;
+    const Square king = kingSquare[side];
+    const Piece kingPiece = board[king];
+    // Lifted, so that a square straight behind the king on a checking line
+    // is seen as attacked.
+    board[king] = EMPTY;
+    const int safe = !IsSquareAttacked(to, side ^ 1);
+    board[king] = kingPiece;
+    return safe;
 }
 
 int FirstPieceOnRay(uint8_t limit, const Square* ray, RayHit& out) {

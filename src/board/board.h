@@ -1,11 +1,14 @@
-// The board subsystem: the one position of the engine, its per-ply history,
-// legal move generation (with check evasions), attack detection, making and
-// unmaking moves, move text in both directions and the Zobrist keys.
+// The board subsystem, the lowest layer: the one position of the engine, its
+// per-ply history, legal move generation (with check evasions), attack
+// detection, making and unmaking moves, move text in both directions, the
+// Zobrist keys, and the incremental evaluation terms that making a move
+// adds up. It includes no other subsystem.
 //
 // Everything here is plain global, fixed-size state; routines take few
 // arguments and talk through these globals. Each global is defined (with its
-// meaning, unit and range) in position.cpp, attacks.cpp, movegen.cpp,
-// notation.cpp or zobrist.cpp.
+// meaning, unit and range) in the file named in its section, and only the
+// board writes it: where a higher layer decides a value (the terms, the
+// protocol's view of the game), it hands it over through a setter.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +38,58 @@ constexpr Piece PAWN = 0x02, KNIGHT = 0x04, BISHOP = 0x08, ROOK = 0x10, QUEEN = 
 constexpr Piece EMPTY = 0x00, OFF_BOARD = 0x80;
 constexpr Piece KIND_BITS = 0x7E;
 
+// Tables with one entry per kind are indexed pawn 0, knight 1, bishop 2,
+// rook 3, queen 4, king 5. KindIndex finds the index of a piece code by
+// testing its kind bits in that order (the order every lookup by kind has
+// always used); a code without a kind bit gives -1.
+constexpr int pieceKinds = 6;
+
+struct PieceKindTable {
+    int8_t kind[256];
+    constexpr PieceKindTable() : kind() {
+        for (int code = 0; code < 256; code++) {
+            kind[code] = code & PAWN     ? 0
+                         : code & KNIGHT ? 1
+                         : code & BISHOP ? 2
+                         : code & ROOK   ? 3
+                         : code & QUEEN  ? 4
+                         : code & KING   ? 5
+                                         : -1;
+        }
+    }
+};
+inline constexpr PieceKindTable pieceKindTable;
+
+inline int KindIndex(Piece piece) { return pieceKindTable.kind[piece]; }
+
+// The piece kind a letter names (p n b r q k, either case), 0 for another letter.
+Piece KindFromLetter(char letter);
+
+// A real piece (some kind bit) of the other colour than side.
+inline bool IsEnemy(Piece piece, uint8_t side) {
+    return (piece & KIND_BITS) && (piece & 1) != side;
+}
+
+// A piece pinned in direction pin may still move along +step or -step.
+inline bool FreeAlong(int16_t pin, int step) {
+    return pin == 0 || pin == step || pin == -step;
+}
+
 // Castling rights as stored in castlingHistory.
 constexpr uint8_t WS = 1, WL = 2, BS = 4, BL = 8;
+
+// The four castlings by [colour][0 short, 1 long] (the index order of
+// castlingHashTable too): the right each needs and the squares its king and
+// rook leave and reach.
+struct Castling {
+    uint8_t right;
+    Square kingFrom, kingTo, rookFrom, rookTo;
+};
+
+inline constexpr Castling castlings[2][2] = {
+    {{BS, E8, G8, H8, F8}, {BL, E8, C8, A8, D8}},
+    {{WS, E1, G1, H1, F1}, {WL, E1, C1, A1, D1}},
+};
 
 // epHistory value meaning "no en-passant square".
 constexpr uint16_t NO_EP = 1;
@@ -58,8 +111,10 @@ inline bool SameMove(const Move& a, const Move& b) {
            a.promotion == b.promotion && a.flags == b.flags;
 }
 
-// A move list is a block of Move records handed out by the generators; its
-// owner gives it back with ReleaseMoveList, which lowers moveListCount.
+// A move list is a block of Move records handed out by the generators,
+// counted in moveListCount; its owner gives it back with FreeMoveList. A
+// generator that finds no move hands out nothing and leaves the list as it
+// was (null, as every owner starts it).
 using MoveList = Move*;
 
 // The generators' stack buffer and the root list hold this many moves; the
@@ -80,11 +135,30 @@ constexpr int maxPly = 1000;
 constexpr int gamePlyLimit = maxPly - 100;
 
 // ---------------------------------------------------------------------------
+// Checked builds (TINHAWK_CHECKS: Debug and the sanitizer builds, never
+// Release) test the invariants around make/unmake and the hidden
+// preconditions of the routines below; a failed check prints "ERROR:
+// position check failed in", the routine and what failed, and ends the
+// process.
+// ---------------------------------------------------------------------------
+[[noreturn]] void CheckFailed(const char* where, const char* what);
+
+#ifdef TINHAWK_CHECKS
+#define TINHAWK_CHECK(condition, where, what) \
+    do {                                      \
+        if (!(condition)) CheckFailed(where, what); \
+    } while (0)
+#else
+#define TINHAWK_CHECK(condition, where, what) \
+    do {                                      \
+    } while (0)
+#endif
+
+// ---------------------------------------------------------------------------
 // The position (position.cpp)
 // ---------------------------------------------------------------------------
 extern uint8_t board[boardEntries];
 extern uint8_t sideToMove;
-extern uint8_t engineSide;
 extern Square kingSquare[2];
 extern uint8_t pieceCount[2];
 extern PieceEntry pieceList[2][16];
@@ -127,20 +201,24 @@ extern Square pawnCaptureTargets[2][squareEntries][2];
 
 extern char pieceChars[256];
 
+// An empty board, White to move, an empty history; the piece-square sums
+// are recomputed (and print their empty line).
 void ClearBoard();
 void InitMoveTables();
 void InitPieceChars();
+// Puts a piece on an empty square: lists, material and key follow. A
+// colour's list holds 16 pieces; a 17th is refused with an "ERROR: " line.
 void PlacePiece(Piece piece, Square square);
 void SetupInitialPosition();
+// An edited position: the side to move is the GUI's to choose, and the
+// castling rights follow from kings and rooks on their home squares.
+void SetSideToMove(uint8_t colour);
+void GrantHomeCastlingRights();
 
 // Test and tool helper, not a protocol command: sets up a FEN position
 // (board, side to move, castling rights, en-passant square, move counters).
 // Returns 1 on success, 0 on malformed text (the position is then cleared).
 int LoadFen(const char* fen);
-
-// The piece-square sum of a colour computed from its list and the working
-// tables (no output, unlike ComputePieceSquareSums).
-int16_t ScratchPieceSquareSum(uint8_t colour);
 
 // 1 when each colour has exactly one king on the board.
 int OneKingEach();
@@ -157,6 +235,37 @@ const char* PositionIllegality();
 // capture or castling adjustment has entered the sums). Returns null when
 // everything holds, else a short description of the first fault.
 const char* PositionFault(int withSums);
+
+// ---------------------------------------------------------------------------
+// The incremental evaluation terms (terms.cpp): what making a move or
+// placing a piece adds to material and pieceSquareSum. The evaluation
+// decides them (from the settings and the material on the board) and hands
+// them over through the setters; the board only reads them.
+// ---------------------------------------------------------------------------
+extern uint16_t pieceValue[128];
+extern int16_t pieceSquareTable[pieceKinds][2][squareEntries];
+extern int32_t captureBonus;
+extern int32_t castlingIncentive;
+
+// Both colour codes of the kind get the value.
+void SetPieceValue(Piece kind, uint16_t value);
+void SetPieceSquareTables(const int16_t tables[pieceKinds][2][squareEntries]);
+void SetCaptureBonus(int32_t bonus);
+void SetCastlingIncentive(int32_t incentive);
+
+// The working table of the piece's kind for the colour; a code without a
+// kind bit prints its error and yields a table of zeros.
+const int16_t* WrongPieceTable(Piece piece);
+inline const int16_t* GetEvalTable(Piece piece, uint8_t colour) {
+    const int kind = KindIndex(piece);
+    return kind >= 0 ? pieceSquareTable[kind][colour] : WrongPieceTable(piece);
+}
+
+// Both colours' pieceSquareSum from scratch; prints an empty line between them.
+void ComputePieceSquareSums();
+// The piece-square sum of a colour computed from its list and the working
+// tables (no output, unlike ComputePieceSquareSums).
+int16_t ScratchPieceSquareSum(uint8_t colour);
 
 // ---------------------------------------------------------------------------
 // Attack detection (attacks.cpp)
@@ -176,7 +285,14 @@ extern Checker checkers[2];
 extern int16_t pinDirection[squareEntries];
 
 void ScanChecksAndPins();
+// Whether checkCount, checkers and pinDirection are the scan of the current
+// position (in checked builds; always 1 otherwise). The capture generator,
+// the evasions and the evaluation's legal-move test rely on that scan.
+int ScanIsCurrent();
 int IsSquareAttacked(Square square, uint8_t byColour);
+// The king of the side to move may step to the square as far as attacks go:
+// no enemy piece attacks it once the king has left its own square.
+int KingStepIsSafe(Square to);
 int FirstPieceOnRay(uint8_t limit, const Square* ray, RayHit& out);
 
 // For an en-passant capture of the side to move from `from` to the empty
@@ -191,11 +307,16 @@ extern uint16_t moveListCount;
 extern uint32_t generateCalls;
 extern uint32_t generatedMoves;
 
+// Scans checks and pins first.
 void GenerateMoves(MoveList& list, uint8_t& count);
+// Captures and promotions, or every evasion in check; runs on the scan that
+// the evaluation (or GenerateMoves) made of the same position.
 void GenerateCaptures(MoveList& list, uint8_t& count);
-// Gives a generated list back and lowers moveListCount; a null list (none
-// was handed out) is left alone.
-void ReleaseMoveList(MoveList list);
+void FreeMoveList(MoveList& list);
+// A new game starts counting its move lists from zero, a search its
+// generator calls and moves.
+void ResetMoveListCount();
+void ResetGenerationCounts();
 
 // Per-piece generators: append to the caller's buffer (room for maxMoves).
 void GeneratePawnMoves(Square square, Move* buffer, int& count);
@@ -220,23 +341,40 @@ void UnmakeMove();
 // ---------------------------------------------------------------------------
 // Move notation (notation.cpp)
 // ---------------------------------------------------------------------------
-extern char captureMark;
+
+// The protocol's view of the game, which the move text follows: the colour
+// the engine plays (its castlings are written 0-0 and 0-0-0, the other
+// side's as king squares) and force mode (outside it the engine's own
+// captures are written with 'x'). The shell decides both.
+extern uint8_t engineSide;
+extern int32_t forceMode;
+void SetEngineSide(uint8_t colour);
+void SetForceMode(int32_t on);
 
 // Writes the seven-character text of a move (not yet made) and a NUL.
 void FormatMove(const Move& move, char text[8]);
-// Sets captureMark the way every user of FormatMove does before formatting.
-void SetCaptureMark();
+// Rewrites the GUI's (non-empty) move word in place and plays the matching
+// legal move; returns 1 when a move was played, else 0 after printing why.
+int ParseMove(char* text);
 // The text of the move stored at a ply (below redoLimit), exactly as
 // FormatMove gave it when the move was stored.
 void PlyNotation(uint16_t ply, char text[8]);
-// Rewrites the GUI's move word in place, plays the matching legal move and
-// counts it in movesPlayed, or prints the error.
-void ParseMove(char* text);
 
-// Protocol state the board reads or counts (defined by the shell).
-extern int32_t forceMode;
-extern int32_t movesPlayed;
-extern int32_t firstMoveFlag;
+// Numbers in the protocol's, the FEN's and the settings file's text, read
+// like "%d": blanks, a sign, digits up to the first other character. Both
+// readers return 0 and leave value alone when the text holds no digits.
+// ReadDecimal keeps a magnitude beyond 2^31 at 2^31 + 1, so that a number
+// outside the 32-bit range still reads as outside it, and tells where the
+// significant digits stand (for a message that quotes them); ParseNumber
+// clamps to the 32-bit range instead of overflowing.
+struct NumberDigits {
+    const char* first;  // the first significant digit (the last 0 of a zero)
+    int length;         // significant digits from there
+    bool negative;      // a minus sign came before them
+};
+int ReadDecimal(const char* text, int64_t& value, NumberDigits* digits = nullptr);
+int ParseNumber(const char* text, int& value);
+int32_t ClampToInt32(int64_t value);
 
 // ---------------------------------------------------------------------------
 // Zobrist keys (zobrist.cpp)
@@ -250,6 +388,8 @@ extern uint64_t kingHashTable[2][squareEntries];
 extern uint64_t enPassantHashTable[9];     // by file 1..8
 extern uint64_t castlingHashTable[2][2];   // [colour][0 king side, 1 queen side]
 extern uint64_t movedHash;
+// The six piece tables above by kind index.
+extern uint64_t (*const pieceHashTables[pieceKinds])[squareEntries];
 
 void SeedRandom(uint32_t seed);
 double NextRandom();
@@ -257,7 +397,14 @@ double NextRandom();
 void InitHashKeys();
 void InitHashKeys(uint32_t seed);
 void CheckHashKeys();
-const uint64_t* GetHashTable(Piece piece, uint8_t colour);
+
+// The key table of the piece's kind for the colour; a code without a kind
+// bit prints its error and yields zero keys.
+const uint64_t* WrongPieceKeys(Piece piece);
+inline const uint64_t* GetHashTable(Piece piece, uint8_t colour) {
+    const int kind = KindIndex(piece);
+    return kind >= 0 ? pieceHashTables[kind][colour] : WrongPieceKeys(piece);
+}
 
 // The key of the current position computed from scratch (for checks and the
 // FEN loader): pieces, castling rights, en-passant file, and movedHash when

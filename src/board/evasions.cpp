@@ -106,6 +106,7 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, int& count) {
 }
 
 void GenerateEvasions(Move* buffer, int& count) {
+    TINHAWK_CHECK(ScanIsCurrent(), "GenerateEvasions", "no check and pin scan of this position");
     Square king = kingSquare[sideToMove];
     if (checkCount == 1) {
         const Checker& checker = checkers[0];

@@ -8,42 +8,13 @@
 
 #include "board/board.h"
 #include "board/movetext.h"
-#include "eval/eval.h"
 
 namespace {
 
-// Kind index of a piece code by its kind bits, tested in the order pawn,
-// knight, bishop, rook, queen, king (as GetEvalTable and GetHashTable do);
-// -1 for a code without a kind bit, which then goes through those routines
-// so that they report it.
-struct KindTable {
-    int8_t kind[256];
-    constexpr KindTable() : kind() {
-        for (int code = 0; code < 256; code++) {
-            kind[code] = code & PAWN     ? 0
-                         : code & KNIGHT ? 1
-                         : code & BISHOP ? 2
-                         : code & ROOK   ? 3
-                         : code & QUEEN  ? 4
-                         : code & KING   ? 5
-                                         : -1;
-        }
-    }
-};
-constexpr KindTable kindOf;
-
-uint64_t (*const keyTables[6])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
-                                                  rookHashTable, queenHashTable, kingHashTable};
-
-inline const int16_t* Pst(Piece piece, uint8_t colour) {
-    int kind = kindOf.kind[piece];
-    return kind >= 0 ? pieceSquareTable[kind][colour] : GetEvalTable(piece, colour);
-}
-
-inline const uint64_t* Keys(Piece piece, uint8_t colour) {
-    int kind = kindOf.kind[piece];
-    return kind >= 0 ? keyTables[kind][colour] : GetHashTable(piece, colour);
-}
+// The moving piece's tables. GetEvalTable and GetHashTable report a code
+// without a kind bit, which a corrupt move would bring here.
+inline const int16_t* Pst(Piece piece, uint8_t colour) { return GetEvalTable(piece, colour); }
+inline const uint64_t* Keys(Piece piece, uint8_t colour) { return GetHashTable(piece, colour); }
 
 // The castling rights a move keeps by its squares: a move from or to a
 // rook's corner takes that corner's right.
@@ -106,12 +77,6 @@ struct PlySnapshot {
     uint64_t key;
 };
 PlySnapshot snapshots[maxPly];
-
-[[noreturn]] void CheckFailed(const char* where, const char* what) {
-    printf("ERROR: position check failed after %s: %s\n", where, what);
-    fflush(stdout);
-    abort();
-}
 
 void TakeSnapshot(uint16_t ply) {
     PlySnapshot& s = snapshots[ply];
@@ -206,16 +171,15 @@ void MakeMove(const Move& move) {
 
     // 12. The castling rook.
     if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
-        bool shortSide = m.flags & SHORT_CASTLE;
-        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
-        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        const bool shortSide = m.flags & SHORT_CASTLE;
+        const Castling& castling = castlings[s][shortSide ? 0 : 1];
         Piece rook = Piece(ROOK | s);
         const int16_t* rookPst = Pst(rook, s);
-        AddToSum(s, (shortSide ? castling_incentive : castling_incentive / 2) + rookPst[dest] -
-                        rookPst[corner]);
-        Relocate(s, corner, dest);
+        AddToSum(s, (shortSide ? castlingIncentive : castlingIncentive / 2) + rookPst[castling.rookTo] -
+                        rookPst[castling.rookFrom]);
+        Relocate(s, castling.rookFrom, castling.rookTo);
         const uint64_t* rookKeys = Keys(rook, s);
-        key ^= rookKeys[dest] ^ rookKeys[corner];
+        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
     }
 
     // 13. Promotion: the pawn becomes the new piece on its way.
@@ -288,13 +252,12 @@ void UnmakeMove() {
 
     // 5. The castling rook goes back.
     if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
-        bool shortSide = m.flags & SHORT_CASTLE;
-        Square corner = s == WHITE ? (shortSide ? H1 : A1) : (shortSide ? H8 : A8);
-        Square dest = s == WHITE ? (shortSide ? F1 : D1) : (shortSide ? F8 : D8);
+        const bool shortSide = m.flags & SHORT_CASTLE;
+        const Castling& castling = castlings[s][shortSide ? 0 : 1];
         const int16_t* rookPst = Pst(Piece(ROOK | s), s);
-        AddToSum(s, -((shortSide ? castling_incentive : castling_incentive / 2) - rookPst[corner] +
-                      rookPst[dest]));
-        Relocate(s, dest, corner);
+        AddToSum(s, -((shortSide ? castlingIncentive : castlingIncentive / 2) - rookPst[castling.rookFrom] +
+                      rookPst[castling.rookTo]));
+        Relocate(s, castling.rookTo, castling.rookFrom);
     }
 
     // 6. The captured piece comes back at the end of its colour's list.

@@ -19,16 +19,6 @@ inline void AddPromotions(Move* buffer, int& count, Square from, Square to, uint
     buffer[count++] = Move{from, to, captured, uint8_t(BISHOP | side), flags};
 }
 
-// A real piece (some kind bit) of the other colour.
-inline bool IsEnemy(Piece piece, uint8_t side) {
-    return (piece & KIND_BITS) && (piece & 1) != side;
-}
-
-// A piece pinned in direction pin may still move along +step or -step.
-inline bool FreeAlong(int16_t pin, int step) {
-    return pin == 0 || pin == step || pin == -step;
-}
-
 // The row (rank + 1) on which a pawn of the side promotes with its next step.
 inline int SeventhRow(uint8_t side) { return side == WHITE ? 8 : 3; }
 

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 
 #include "board/board.h"
@@ -30,11 +29,11 @@ constexpr int listLimit = 255;
 constexpr int pieceRoom = 28;
 
 // Move lists are blocks of maxMoves records that the generators fill in
-// place. A released block waits on a free list for the next generation
-// instead of going back to the allocator: the search asks for a list at
-// almost every node. The counted hand-out (moveListCount) is unchanged; a
-// spare block is not a list, and under AddressSanitizer all but its link is
-// poisoned so that a read of a released list still shows.
+// place. A freed block waits on a free list for the next generation instead
+// of going back to the allocator: the search asks for a list at almost every
+// node. The counted hand-out (moveListCount) is unchanged; a spare block is
+// not a list, and under AddressSanitizer all but its link is poisoned so that
+// a read of a freed list still shows.
 union ListBlock {
     ListBlock* nextSpare;
     Move moves[maxMoves];
@@ -114,11 +113,8 @@ inline void KnightMoves(int from, uint8_t side, Move* buffer, int& count) {
     for (int16_t offset : knightOffsets) {
         int to = from + offset;
         Piece target = board[to];
-        if (target == EMPTY) {
-            if (!capturesOnly) Add(buffer, count, Square(from), Square(to), 0, 0);
-        } else if (IsEnemy(target, side)) {
-            Add(buffer, count, Square(from), Square(to), target, CAPTURE);
-        }
+        if (IsEnemy(target, side)) Add(buffer, count, Square(from), Square(to), target, CAPTURE);
+        else if (!capturesOnly && target == EMPTY) Add(buffer, count, Square(from), Square(to), 0, 0);
     }
 }
 
@@ -147,10 +143,19 @@ inline void PawnCaptureMoves(Square from, uint8_t side, Move* buffer, int& count
 
 }  // namespace
 
-void ReleaseMoveList(MoveList list) {
-    if (!list) return;
+void FreeMoveList(MoveList& list) {
+    if (list == nullptr) return;
+    TINHAWK_CHECK(moveListCount > 0, "FreeMoveList", "more lists freed than handed out");
     ReturnBlock(list);
     moveListCount--;
+    list = nullptr;
+}
+
+void ResetMoveListCount() { moveListCount = 0; }
+
+void ResetGenerationCounts() {
+    generateCalls = 0;
+    generatedMoves = 0;
 }
 
 [[noreturn]] void FatalAllocationFailure() {
@@ -233,69 +238,41 @@ void GenerateKingMoves(Square square, Move* buffer, int& count) {
     board[kingSquare[side]] = Piece(KING | side);
 }
 
-void GenerateMoves(MoveList& list, uint8_t& count) {
-    int n = 0;
-    uint8_t side = sideToMove;
+namespace {
 
-    // 1. Checks and pins of the position.
-    ScanChecksAndPins();
-    if (checkCount > 2) {
-        printf("Error (times in check): %d\n", checkCount);
-        count = 0;
-        return;
-    }
-    Move* buffer = AcquireBlock();
-
-    // 2. In check: the evasions only.
-    if (checkCount) {
-        GenerateEvasions(buffer, n);
-    } else {
-        // 3. Every piece in list order.
-        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
-            Square from = pieceList[side][i].square;
-            Piece piece = pieceList[side][i].piece;
-            if (piece & PAWN) {
-                GeneratePawnMoves(from, buffer, n);
-            } else if (piece & KNIGHT) {
-                KnightMoves<false>(from, side, buffer, n);
-            } else if (piece & KING) {
-                GenerateKingMoves(from, buffer, n);
-            } else {
-                if (piece & (BISHOP | QUEEN)) DiagonalMoves<false>(from, side, buffer, n);
-                if (piece & (ROOK | QUEEN)) StraightMoves<false>(from, side, buffer, n);
-            }
-        }
-    }
-
-    // 4. Hand out the list and count.
-    count = uint8_t(n);
-    HandOut(buffer, n, list);
-    generateCalls++;
-    generatedMoves += uint32_t(n);
-}
-
-void GenerateCaptures(MoveList& list, uint8_t& count) {
+// The list of the side to move on the last scan: every legal move, or with
+// capturesOnly the captures and promotions (every evasion when in check).
+// Returns the number of moves in buffer, or -1 for a position with more
+// than two checkers, which only an edited board can hold.
+template <bool capturesOnly>
+int GenerateList(Move* buffer) {
     int n = 0;
     uint8_t side = sideToMove;
     uint8_t enemy = side ^ 1;
 
+    // 1. Three checkers: no list at all.
     if (checkCount > 2) {
         printf("Error (times in check): %d\n", checkCount);
-        count = 0;
-        return;
+        return -1;
     }
-    Move* buffer = AcquireBlock();
+
+    // 2. In check: the evasions only.
     if (checkCount) {
         GenerateEvasions(buffer, n);
-    } else {
-        for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
-            Square from = pieceList[side][i].square;
-            Piece piece = pieceList[side][i].piece;
-            if (piece & PAWN) {
-                GeneratePawnCaptures(from, buffer, n);
-            } else if (piece & KNIGHT) {
-                KnightMoves<true>(from, side, buffer, n);
-            } else if (piece & KING) {
+        return n;
+    }
+
+    // 3. Every piece in list order.
+    for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
+        Square from = pieceList[side][i].square;
+        Piece piece = pieceList[side][i].piece;
+        if (piece & PAWN) {
+            if constexpr (capturesOnly) GeneratePawnCaptures(from, buffer, n);
+            else GeneratePawnMoves(from, buffer, n);
+        } else if (piece & KNIGHT) {
+            KnightMoves<capturesOnly>(from, side, buffer, n);
+        } else if (piece & KING) {
+            if constexpr (capturesOnly) {
                 // Lifted, so that a slider's attack through its square shows.
                 board[from] = EMPTY;
                 for (int16_t step : {16, -16, 1, -1, 17, 15, -15, -17}) {
@@ -305,10 +282,44 @@ void GenerateCaptures(MoveList& list, uint8_t& count) {
                 }
                 board[from] = Piece(KING | side);
             } else {
-                if (piece & (BISHOP | QUEEN)) DiagonalMoves<true>(from, side, buffer, n);
-                if (piece & (ROOK | QUEEN)) StraightMoves<true>(from, side, buffer, n);
+                GenerateKingMoves(from, buffer, n);
             }
+        } else {
+            if (piece & (BISHOP | QUEEN)) DiagonalMoves<capturesOnly>(from, side, buffer, n);
+            if (piece & (ROOK | QUEEN)) StraightMoves<capturesOnly>(from, side, buffer, n);
         }
+    }
+    return n;
+}
+
+}  // namespace
+
+void GenerateMoves(MoveList& list, uint8_t& count) {
+    // 1. Checks and pins of the position, then the list.
+    ScanChecksAndPins();
+    Move* buffer = AcquireBlock();
+    const int n = GenerateList<false>(buffer);
+    if (n < 0) {
+        ReturnBlock(buffer);
+        count = 0;
+        return;
+    }
+
+    // 2. Hand out the list and count.
+    count = uint8_t(n);
+    HandOut(buffer, n, list);
+    generateCalls++;
+    generatedMoves += uint32_t(n);
+}
+
+void GenerateCaptures(MoveList& list, uint8_t& count) {
+    TINHAWK_CHECK(ScanIsCurrent(), "GenerateCaptures", "no check and pin scan of this position");
+    Move* buffer = AcquireBlock();
+    const int n = GenerateList<true>(buffer);
+    if (n < 0) {
+        ReturnBlock(buffer);
+        count = 0;
+        return;
     }
     count = uint8_t(n);
     HandOut(buffer, n, list);

@@ -1,6 +1,7 @@
 // Move text in both directions. Outgoing moves are seven characters; an
 // incoming move word is brought into the same shape and matched against the
-// formatted legal moves, so the outgoing form decides what is accepted.
+// formatted legal moves, so the outgoing form decides what is accepted. The
+// numbers of the protocol's and the settings file's text are read here too.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include "board/board.h"
 #include "board/movetext.h"
 
-// Fourth character of a formatted capture: 'x' for the engine's own moves
-// outside force mode, '-' otherwise.
-char captureMark = '-';
+// Colour the engine plays: 1 White, 0 Black.
+uint8_t engineSide = BLACK;
+// 1 while the engine only records moves and never starts a search; the
+// engine starts in force mode, without a game.
+int32_t forceMode = 1;
 
 namespace {
 
@@ -65,49 +68,73 @@ bool WordMatches(const char* word, const char* formatted, const Move& move) {
 
 }  // namespace
 
+void SetEngineSide(uint8_t colour) { engineSide = colour; }
+
+void SetForceMode(int32_t on) { forceMode = on; }
+
 void FormatMove(const Move& move, char text[8]) {
-    movetext::WriteMoveText(move, board[move.from], captureMark, engineSide == sideToMove, engineSide, text);
+    movetext::WriteMoveText(move, board[move.from], movetext::CaptureMarkNow(), engineSide == sideToMove,
+                            engineSide, text);
 }
 
 void PlyNotation(uint16_t ply, char text[8]) {
     movetext::WriteStoredText(moveHistory[ply], notationHistory[ply], text);
 }
 
-void SetCaptureMark() { captureMark = movetext::CaptureMarkNow(); }
-
-void ParseMove(char* text) {
-    // 1. The empty word.
-    if (!text[0]) {
-        if (firstMoveFlag) {
-            firstMoveFlag = 0;
-            return;
-        }
-        printf("Error: (move required)\n");
-        return;
-    }
-    // 2. The histories end; the search needs its plies above the game.
+int ParseMove(char* text) {
+    // 1. The histories end; the search needs its plies above the game.
     if (gamePly + 1 > gamePlyLimit) {
         printf("ERROR: game longer than %d plies, move %s refused\n", gamePlyLimit, text);
-        return;
+        return 0;
     }
-    // 3. Rewrite, unless the GUI already wrote the separator.
+    // 2. Rewrite, unless the GUI already wrote the separator.
     if (forceMode || !strchr(text, '-')) RewriteMoveWord(text);
 
-    // 4. Match against the formatted legal moves.
+    // 3. Match against the formatted legal moves.
     MoveList list = nullptr;
     uint8_t count = 0;
     GenerateMoves(list, count);
-    bool played = false;
+    int played = 0;
     for (int i = 0; i < count; i++) {
         char formatted[8];
-        SetCaptureMark();
         FormatMove(list[i], formatted);
         if (!WordMatches(text, formatted, list[i])) continue;
         MakeMove(list[i]);
-        movesPlayed++;
-        played = true;
+        played = 1;
         break;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     if (!played) printf("Error (ambiguous move): %s\n", text);
+    return played;
+}
+
+int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
+int ReadDecimal(const char* text, int64_t& value, NumberDigits* digits) {
+    while (isspace(static_cast<unsigned char>(*text))) text++;
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-') text++;
+    if (!isdigit(static_cast<unsigned char>(*text))) return 0;
+    while (*text == '0' && isdigit(static_cast<unsigned char>(text[1]))) text++;
+    const char* first = text;
+    const int64_t limit = int64_t(INT32_MAX) + 1;
+    int64_t number = 0;
+    for (; isdigit(static_cast<unsigned char>(*text)); text++) {
+        number = number * 10 + (*text - '0');
+        if (number > limit) number = limit + 1;
+    }
+    if (digits != nullptr) *digits = {first, int(text - first), negative};
+    value = negative ? -number : number;
+    return 1;
+}
+
+int ParseNumber(const char* text, int& value) {
+    int64_t number = 0;
+    if (!ReadDecimal(text, number)) return 0;
+    value = ClampToInt32(number);
+    return 1;
 }

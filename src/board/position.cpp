@@ -7,8 +7,6 @@
 #include <initializer_list>
 
 #include "board/board.h"
-#include "eval/eval.h"
-#include "search/search.h"
 
 // ---------------------------------------------------------------------------
 // The position
@@ -116,16 +114,9 @@ void ResetPosition() {
 }
 
 Piece PieceFromFenChar(char c) {
-    Piece colour = isupper(static_cast<unsigned char>(c)) ? WHITE : BLACK;
-    switch (tolower(static_cast<unsigned char>(c))) {
-        case 'p': return PAWN | colour;
-        case 'n': return KNIGHT | colour;
-        case 'b': return BISHOP | colour;
-        case 'r': return ROOK | colour;
-        case 'q': return QUEEN | colour;
-        case 'k': return KING | colour;
-        default: return EMPTY;
-    }
+    Piece kind = KindFromLetter(c);
+    if (kind == EMPTY) return EMPTY;
+    return Piece(kind | (isupper(static_cast<unsigned char>(c)) ? WHITE : BLACK));
 }
 
 int FailFen() {
@@ -136,10 +127,27 @@ int FailFen() {
 
 }  // namespace
 
+[[noreturn]] void CheckFailed(const char* where, const char* what) {
+    printf("ERROR: position check failed in %s: %s\n", where, what);
+    fflush(stdout);
+    abort();
+}
+
+Piece KindFromLetter(char letter) {
+    switch (tolower(static_cast<unsigned char>(letter))) {
+        case 'p': return PAWN;
+        case 'n': return KNIGHT;
+        case 'b': return BISHOP;
+        case 'r': return ROOK;
+        case 'q': return QUEEN;
+        case 'k': return KING;
+        default: return EMPTY;
+    }
+}
+
 void ClearBoard() {
     ResetPosition();
     ComputePieceSquareSums();
-    memset(historyTable, 0, sizeof historyTable);
 }
 
 void InitMoveTables() {
@@ -190,6 +198,7 @@ void InitPieceChars() {
 
 void PlacePiece(Piece piece, Square square) {
     uint8_t colour = piece & 1;
+    TINHAWK_CHECK(board[square] == EMPTY, "PlacePiece", "the square is not an empty board square");
     // A list holds 16 pieces; an edited board could ask for more.
     if (pieceCount[colour] == 16) {
         printf("ERROR: no room for piece %d on square %d\n", unsigned(piece), unsigned(square));
@@ -202,7 +211,6 @@ void PlacePiece(Piece piece, Square square) {
     pieceCount[colour]++;
     if (piece & KING) kingSquare[colour] = square;
     material[colour] += pieceValue[piece & 127];
-    ScaleBaseTables();
     hashHistory[gamePly] ^= GetHashTable(piece, colour)[square];
 }
 
@@ -219,6 +227,24 @@ void SetupInitialPosition() {
     castlingHistory[gamePly] = WS | WL | BS | BL;
     hashHistory[gamePly] ^= castlingHashTable[WHITE][0] ^ castlingHashTable[WHITE][1] ^
                             castlingHashTable[BLACK][0] ^ castlingHashTable[BLACK][1];
+}
+
+void SetSideToMove(uint8_t colour) { sideToMove = colour; }
+
+// The GUI sends no castling rights with an edited position: by the protocol
+// a king and a rook on their home squares may still castle on that side.
+void GrantHomeCastlingRights() {
+    uint8_t rights = 0;
+    for (uint8_t colour : {WHITE, BLACK}) {
+        for (int side = 0; side < 2; side++) {
+            const Castling& castling = castlings[colour][side];
+            if (board[castling.kingFrom] == (KING | colour) && board[castling.rookFrom] == (ROOK | colour)) {
+                rights |= castling.right;
+                hashHistory[gamePly] ^= castlingHashTable[colour][side];
+            }
+        }
+    }
+    castlingHistory[gamePly] = rights;
 }
 
 int LoadFen(const char* fen) {
@@ -270,12 +296,12 @@ int LoadFen(const char* fen) {
             default: return FailFen();
         }
     }
-    if (board[E1] != (KING | WHITE)) rights &= uint8_t(~(WS | WL));
-    if (board[H1] != (ROOK | WHITE)) rights &= uint8_t(~WS);
-    if (board[A1] != (ROOK | WHITE)) rights &= uint8_t(~WL);
-    if (board[E8] != (KING | BLACK)) rights &= uint8_t(~(BS | BL));
-    if (board[H8] != (ROOK | BLACK)) rights &= uint8_t(~BS);
-    if (board[A8] != (ROOK | BLACK)) rights &= uint8_t(~BL);
+    for (uint8_t colour : {WHITE, BLACK}) {
+        for (const Castling& castling : castlings[colour]) {
+            if (board[castling.kingFrom] != (KING | colour) || board[castling.rookFrom] != (ROOK | colour))
+                rights &= uint8_t(~castling.right);
+        }
+    }
 
     // 4. En-passant square, kept only when the pawn that passed it is there,
     // so that the capture always finds a pawn to remove.
@@ -302,7 +328,7 @@ int LoadFen(const char* fen) {
     while (*p == ' ') p++;
     int clock = 0;
     if (*p >= '0' && *p <= '9') {
-        clock = atoi(p);
+        ParseNumber(p, clock);
         if (clock > 255) return FailFen();
     }
     for (int ply = 0; ply <= clock; ply++) {
@@ -320,15 +346,6 @@ int LoadFen(const char* fen) {
     pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
     pieceSquareSum[BLACK] = ScratchPieceSquareSum(BLACK);
     return 1;
-}
-
-int16_t ScratchPieceSquareSum(uint8_t colour) {
-    int16_t sum = 0;
-    for (int i = 0; i < pieceCount[colour]; i++) {
-        const PieceEntry& entry = pieceList[colour][i];
-        sum = int16_t(sum + GetEvalTable(entry.piece, colour)[entry.square]);
-    }
-    return sum;
 }
 
 int OneKingEach() {

@@ -19,6 +19,9 @@ uint64_t enPassantHashTable[9];
 uint64_t castlingHashTable[2][2];
 // Toggled by every move made (the side to move).
 uint64_t movedHash;
+// The piece tables by kind index.
+uint64_t (*const pieceHashTables[pieceKinds])[squareEntries] = {
+    pawnHashTable, knightHashTable, bishopHashTable, rookHashTable, queenHashTable, kingHashTable};
 
 namespace {
 
@@ -44,9 +47,6 @@ uint64_t DrawKey() {
     return low | (high << 32);
 }
 
-uint64_t (*const pieceTables[6])[squareEntries] = {pawnHashTable, knightHashTable,
-                                                    bishopHashTable, rookHashTable,
-                                                    queenHashTable, kingHashTable};
 const char* const pieceTableNames[6] = {"pawnHashTable", "knightHashTable", "bishopHashTable",
                                         "rookHashTable", "queenHashTable", "kingHashTable"};
 
@@ -74,8 +74,8 @@ void InitHashKeys(uint32_t seed) {
         for (int rank = 1; rank <= 8; rank++) {
             Square s = MakeSquare(file, rank);
             for (int kind = 0; kind < 6; kind++) {
-                pieceTables[kind][WHITE][s] = DrawKey();
-                pieceTables[kind][BLACK][s] = DrawKey();
+                pieceHashTables[kind][WHITE][s] = DrawKey();
+                pieceHashTables[kind][BLACK][s] = DrawKey();
             }
             enPassantHashTable[file] = DrawKey();
         }
@@ -95,7 +95,7 @@ void CheckHashKeys() {
         for (int rank = 1; rank <= 8; rank++)
             for (int kind = 0; kind < 6; kind++)
                 for (int colour = 0; colour < 2; colour++)
-                    keys[n++] = pieceTables[kind][colour][MakeSquare(file, rank)];
+                    keys[n++] = pieceHashTables[kind][colour][MakeSquare(file, rank)];
     for (int file = 1; file <= 8; file++) keys[n++] = enPassantHashTable[file];
     keys[n++] = movedHash;
     for (int colour = 0; colour < 2; colour++)
@@ -115,9 +115,9 @@ void CheckHashKeys() {
             char name[4];
             snprintf(name, sizeof name, "%c%d", 'a' + file - 1, rank);
             for (int kind = 0; kind < 6; kind++) {
-                if (!unique(pieceTables[kind][WHITE][s]))
+                if (!unique(pieceHashTables[kind][WHITE][s]))
                     printf("ERROR: %s[ White ][ %s ] not unique\n", pieceTableNames[kind], name);
-                if (!unique(pieceTables[kind][BLACK][s]))
+                if (!unique(pieceHashTables[kind][BLACK][s]))
                     printf("ERROR: %s[ Black ][ %s ] not unique\n", pieceTableNames[kind], name);
             }
         }
@@ -135,13 +135,7 @@ void CheckHashKeys() {
     }
 }
 
-const uint64_t* GetHashTable(Piece piece, uint8_t colour) {
-    if (piece & PAWN) return pawnHashTable[colour];
-    if (piece & KNIGHT) return knightHashTable[colour];
-    if (piece & BISHOP) return bishopHashTable[colour];
-    if (piece & ROOK) return rookHashTable[colour];
-    if (piece & QUEEN) return queenHashTable[colour];
-    if (piece & KING) return kingHashTable[colour];
+const uint64_t* WrongPieceKeys(Piece piece) {
     printf("ERROR: wrong piece %d in GetHashTable\n", unsigned(piece));
     return noKeys;
 }

@@ -5,30 +5,19 @@
 #include <cstdio>
 
 #include "eval/eval.h"
-#include "search/search.h"
 
 namespace {
 
 inline uint8_t Opponent(uint8_t side) { return uint8_t(side ^ 1); }
 
-// A piece of the other colour (not empty, not the frame).
-inline bool IsEnemy(uint8_t piece, uint8_t side) {
-    return piece != EMPTY && piece != OFF_BOARD && (piece & 1) != side;
-}
-
+// A real piece (some kind bit) of the side's own colour.
 inline bool IsOwn(uint8_t piece, uint8_t side) {
-    return piece != EMPTY && piece != OFF_BOARD && (piece & 1) == side;
+    return (piece & KIND_BITS) && (piece & 1) == side;
 }
 
 // An empty square or one the side may capture on.
 inline bool IsTarget(uint8_t piece, uint8_t side) {
     return piece == EMPTY || IsEnemy(piece, side);
-}
-
-// A pinned piece may still move along its pin line, in both senses.
-inline bool FreeAlong(Square square, int direction) {
-    int pin = pinDirection[square];
-    return pin == 0 || pin == direction || pin == -direction;
 }
 
 bool PawnHasMove(Square square, uint8_t side) {
@@ -38,7 +27,7 @@ bool PawnHasMove(Square square, uint8_t side) {
     Square ep = epHistory[gamePly];
     for (int i = 0; i < 2; i++) {
         Square target = pawnCaptureTargets[side][square][i];
-        if (target == 0 || !FreeAlong(square, pawnCaptureDirections[side][i])) continue;
+        if (target == 0 || !FreeAlong(pinDirection[square], pawnCaptureDirections[side][i])) continue;
         if (IsEnemy(board[target], side)) return true;
         // The generators' own test, so that both always agree on en passant.
         if (target == ep && EnPassantIsSafe(square, target)) return true;
@@ -58,7 +47,7 @@ bool KnightHasMove(Square square, uint8_t side) {
 bool DiagonalHasMove(Square square, uint8_t side) {
     for (int i = 0; i < 4; i++) {
         Square first = diagonalRays[square][i][0];
-        if (first != 0 && FreeAlong(square, diagonalDirections[i]) && IsTarget(board[first], side))
+        if (first != 0 && FreeAlong(pinDirection[square], diagonalDirections[i]) && IsTarget(board[first], side))
             return true;
     }
     return false;
@@ -67,7 +56,7 @@ bool DiagonalHasMove(Square square, uint8_t side) {
 bool StraightHasMove(Square square, uint8_t side) {
     for (int i = 0; i < 4; i++) {
         Square first = orthogonalRays[square][i][0];
-        if (first != 0 && FreeAlong(square, orthogonalDirections[i]) && IsTarget(board[first], side))
+        if (first != 0 && FreeAlong(pinDirection[square], orthogonalDirections[i]) && IsTarget(board[first], side))
             return true;
     }
     return false;
@@ -99,7 +88,7 @@ bool OwnSliderOnRay(const Square* ray, int limit, int direction, uint8_t kinds, 
     for (int j = 0; j < limit && ray[j] != 0; j++) {
         uint8_t piece = board[ray[j]];
         if (piece == EMPTY) continue;
-        return IsOwn(piece, side) && (piece & kinds) && FreeAlong(ray[j], direction);
+        return IsOwn(piece, side) && (piece & kinds) && FreeAlong(pinDirection[ray[j]], direction);
     }
     return false;
 }
@@ -132,7 +121,7 @@ bool AnyMoveOutOfSingleCheck() {
     for (int i = 0; i < 2; i++) {
         Square from = pawnCaptureTargets[opponent][checker][i];
         if (from != 0 && board[from] == (side | PAWN) &&
-            FreeAlong(from, pawnCaptureDirections[opponent][i]))
+            FreeAlong(pinDirection[from], pawnCaptureDirections[opponent][i]))
             return true;
     }
 
@@ -142,7 +131,7 @@ bool AnyMoveOutOfSingleCheck() {
         const Square besides[2] = {Square(checker + 1), Square(checker - 1)};
         for (Square from : besides) {
             if (board[from] != (side | PAWN)) continue;
-            if (FreeAlong(from, int(ep) - int(from)) && EnPassantIsSafe(from, ep)) return true;
+            if (FreeAlong(pinDirection[from], int(ep) - int(from)) && EnPassantIsSafe(from, ep)) return true;
         }
     }
 
@@ -158,29 +147,25 @@ bool AnyMoveOutOfSingleCheck() {
 
 }  // namespace
 
+// Castling needs no test of its own: whenever it is legal, the king's step
+// towards the rook is legal too.
 int KingHasMove() {
     uint8_t side = sideToMove;
-    uint8_t opponent = Opponent(side);
     Square king = kingSquare[side];
-    uint8_t kingPiece = board[king];
-    // Lifted, so that a square straight behind the king on a checking line
-    // is seen as attacked. Castling needs no test of its own: whenever it is
-    // legal, the king's step towards the rook is legal too.
-    board[king] = EMPTY;
     int found = 0;
     for (int i = 0; i < 4 && !found; i++) {
         Square to = orthogonalRays[king][i][0];
-        if (to != 0 && IsTarget(board[to], side) && !IsSquareAttacked(to, opponent)) found = 1;
+        if (to != 0 && IsTarget(board[to], side) && KingStepIsSafe(to)) found = 1;
     }
     for (int i = 0; i < 4 && !found; i++) {
         Square to = diagonalRays[king][i][0];
-        if (to != 0 && IsTarget(board[to], side) && !IsSquareAttacked(to, opponent)) found = 1;
+        if (to != 0 && IsTarget(board[to], side) && KingStepIsSafe(to)) found = 1;
     }
-    board[king] = kingPiece;
     return found;
 }
 
 int CanBlockCheck() {
+    TINHAWK_CHECK(ScanIsCurrent(), "CanBlockCheck", "no check and pin scan of this position");
     uint8_t side = sideToMove;
     uint8_t opponent = Opponent(side);
     Square checker = checkers[0].square;
@@ -206,11 +191,14 @@ int CanBlockCheck() {
     return 0;
 }
 
-int16_t Evaluate(int8_t ttDepth, int16_t ttValueIn, uint8_t ttFlag, uint32_t ttNodes) {
-    uint8_t side = sideToMove;
+int16_t MaterialScore() {
+    const uint8_t side = sideToMove, other = Opponent(side);
+    return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+}
 
+Evaluation Evaluate(uint16_t rootPly) {
     // 1. Checks and pins of the side to move; the capture generator that
-    // follows in the quiescence search relies on this scan too.
+    //    follows in the quiescence search relies on this scan too.
     ScanChecksAndPins();
 
     // 2. Is there any legal move?
@@ -225,42 +213,11 @@ int16_t Evaluate(int8_t ttDepth, int16_t ttValueIn, uint8_t ttFlag, uint32_t ttN
             break;
     }
 
-    // 3. Table lookup, only for nodes nobody has probed yet. It comes after
-    //    the legal-move test, whatever that finds, so that the slot requested
-    //    when the move was made has had time to arrive.
-    if (ttDepth == -2) {
-        ttDepth = -1;
-        if (transpo) {
-            TtHit hit;
-            if (TtProbe(hit)) {
-                ttDepth = hit.depth;
-                ttFlag = hit.flag;
-                ttValueIn = hit.value;
-                ttNodes = hit.nodes;
-            }
-        }
+    // 3. Mate, stalemate, the in-check marker, else the static score.
+    if (!hasMove) {
+        if (checkCount != 0) return {int16_t(gamePly - rootPly - mateScore), Verdict::Mated};
+        return {0, Verdict::Stalemate};
     }
-
-    // 4. Mate, stalemate, the in-check marker, else the static score
-    // bounded by the table.
-    if (!hasMove) return checkCount != 0 ? int16_t(gamePly - startPly - mateScore) : int16_t(0);
-    if (checkCount != 0) return int16_t(-infinityScore);
-
-    uint8_t other = Opponent(side);
-    int32_t sum = (material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]);
-    int16_t score = int16_t(sum);
-
-    if (ttValue && ttDepth != -1) {
-        if (keepMethod == 4) {
-            tableNodeCount += ttNodes;
-            nodeCount += ttNodes;
-        }
-        switch (ttFlag) {
-            case 1: return ttValueIn;
-            case 2: return ttValueIn < score ? ttValueIn : score;
-            case 3: return ttValueIn > score ? ttValueIn : score;
-            default: return score;
-        }
-    }
-    return score;
+    if (checkCount != 0) return {int16_t(-infinityScore), Verdict::InCheck};
+    return {MaterialScore(), Verdict::Quiet};
 }

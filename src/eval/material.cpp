@@ -1,17 +1,11 @@
 // Piece values and piece-square tables: the value settings turned into the
-// piece-value table, the stored base tables of both phases with their
-// scaling to the current pawn value, the working tables read by making moves
-// and the search, the per-colour sums, and the material analysis that adjusts
-// values and raises the draw flags before each engine search.
-#include <cstdio>
+// board's piece values, the stored base tables of both phases with their
+// scaling to the current pawn value, the working tables handed to the board
+// before each search, and the material analysis that adjusts values and
+// raises the draw flags before each engine search.
 #include <cstring>
 
-#include "board/board.h"
 #include "eval/eval.h"
-
-// Value of each piece code in evaluation units; both colour codes of a kind
-// hold the same value, every other entry is 0.
-uint16_t pieceValue[128];
 
 namespace {
 
@@ -124,12 +118,6 @@ const int16_t* const initialEndgameBase[pieceKinds] = {
 int16_t middlegameBase[pieceKinds][squareEntries];
 int16_t endgameBase[pieceKinds][squareEntries];
 
-// Working tables [kind][colour][square], rebuilt before every search.
-int16_t pieceSquareTable[pieceKinds][2][squareEntries];
-
-// Taken off the captured side's pieceSquareSum on a capture: 30 until the
-// first material analysis, 80 from then on.
-int32_t captureBonus = 30;
 // 1 once the engine has switched to the endgame values and tables; never cleared.
 int32_t endgameFlag = 0;
 // Material-analysis flags (booleans); none is reset by a new game.
@@ -142,56 +130,37 @@ int32_t drawishMaterial = 0;
 
 namespace {
 
-// Lookups of a piece code without a kind bit get this table of zeros.
-const int16_t noTable[squareEntries] = {};
+// Material (king included) at or below which a side counts as in the endgame.
+constexpr uint32_t endgameMaterial = 5000;
+
+void RestoreStoredBaseSets() {
+    for (int kind = 0; kind < pieceKinds; kind++) {
+        memcpy(middlegameBase[kind], initialMiddlegameBase[kind], sizeof middlegameBase[kind]);
+        memcpy(endgameBase[kind], initialEndgameBase[kind], sizeof endgameBase[kind]);
+    }
+}
 
 // At process start the active sets hold the stored values.
 struct ActiveSetsAtStart {
-    ActiveSetsAtStart() {
-        for (int kind = 0; kind < pieceKinds; kind++) {
-            memcpy(middlegameBase[kind], initialMiddlegameBase[kind], sizeof middlegameBase[kind]);
-            memcpy(endgameBase[kind], initialEndgameBase[kind], sizeof endgameBase[kind]);
-        }
-    }
+    ActiveSetsAtStart() { RestoreStoredBaseSets(); }
 } activeSetsAtStart;
 
-int KindOf(Piece piece) {
-    if (piece & PAWN) return 0;
-    if (piece & KNIGHT) return 1;
-    if (piece & BISHOP) return 2;
-    if (piece & ROOK) return 3;
-    if (piece & QUEEN) return 4;
-    if (piece & KING) return 5;
-    return -1;
-}
-
-void SetKindValue(Piece kind, int32_t value) {
-    pieceValue[kind] = uint16_t(value);
-    pieceValue[kind | WHITE] = uint16_t(value);
-}
+// Piece values are stored in 16 bits.
+void SetKindValue(Piece kind, int32_t value) { SetPieceValue(kind, uint16_t(value)); }
 
 }  // namespace
 
-const int16_t* GetEvalTable(Piece piece, uint8_t colour) {
-    int kind = KindOf(piece);
-    if (kind < 0) {
-        printf("ERROR: wrong piece %d in GetEvalTable\n", unsigned(piece));
-        return noTable;
-    }
-    return pieceSquareTable[kind][colour];
-}
-
 void SetPieceValues() {
-    int32_t half = pawn_value / 2;
-    memset(pieceValue, 0, sizeof pieceValue);
-    SetKindValue(PAWN, endgameFlag ? pawn_value_endgame : pawn_value);
-    SetKindValue(KNIGHT, endgameFlag ? knight_value_endgame : knight_value);
-    int32_t bishop = bishop_value;
+    const Settings& values = settings;
+    int32_t half = values.pawn_value / 2;
+    SetKindValue(PAWN, endgameFlag ? values.pawn_value_endgame : values.pawn_value);
+    SetKindValue(KNIGHT, endgameFlag ? values.knight_value_endgame : values.knight_value);
+    int32_t bishop = values.bishop_value;
     if (bishopBonus) bishop += bishopDoubleBonus ? 2 * half : half;
     SetKindValue(BISHOP, bishop);
-    SetKindValue(ROOK, rook_value_endgame + (rookBonus ? half : 0));
-    SetKindValue(QUEEN, endgameFlag ? queen_value_endgame : queen_value);
-    SetKindValue(KING, endgameFlag ? king_value_endgame : king_value);
+    SetKindValue(ROOK, values.rook_value_endgame + (rookBonus ? half : 0));
+    SetKindValue(QUEEN, endgameFlag ? values.queen_value_endgame : values.queen_value);
+    SetKindValue(KING, endgameFlag ? values.king_value_endgame : values.king_value);
 }
 
 void ScaleBaseTables() {
@@ -224,8 +193,8 @@ void AnalyseMaterial() {
 
     // 2. A lone pawn is worth twice as much, once per process.
     if (!pawnsDoubled && pawns == 1) {
-        pawn_value *= 2;
-        pawn_value_endgame *= 2;
+        settings.pawn_value *= 2;
+        settings.pawn_value_endgame *= 2;
         pawnsDoubled = 1;
     }
 
@@ -246,11 +215,11 @@ void AnalyseMaterial() {
     if (rookBonus && ownCount(ROOK) < 2) rookBonus = 0;
 
     // 5. Captures weigh more from now on.
-    captureBonus = 80;
+    SetCaptureBonus(80);
 
     // 6. Draw flags.
     bool drawishTest = n == 2;
-    if (use_insuf_draw && endgameFlag) {
+    if (settings.use_insuf_draw && endgameFlag) {
         if (n == 0) insufficientMaterial = 1;
         if (n == 1 && (bishops == 1 || knights == 1)) insufficientMaterial = 1;
     }
@@ -268,24 +237,41 @@ void AnalyseMaterial() {
 }
 
 void PreparePieceSquareTables() {
-    memset(pieceSquareTable, 0, sizeof pieceSquareTable);
+    static int16_t tables[pieceKinds][2][squareEntries];
+    memset(tables, 0, sizeof tables);
     const int16_t (*active)[squareEntries] = endgameFlag ? endgameBase : middlegameBase;
     for (int rank = 1; rank <= 8; rank++) {
         for (int file = 1; file <= 8; file++) {
             Square s = MakeSquare(file, rank);
             for (int kind = 1; kind < pieceKinds; kind++)
-                pieceSquareTable[kind][WHITE][s] = pieceSquareTable[kind][BLACK][s] = active[kind][s];
+                tables[kind][WHITE][s] = tables[kind][BLACK][s] = active[kind][s];
             // Middlegame: pawns kept back score; endgame: advanced pawns score.
             int backward = 54 - 6 * rank, forward = 6 * rank;
-            pieceSquareTable[0][WHITE][s] = int16_t(active[0][s] + (endgameFlag ? forward : backward));
-            pieceSquareTable[0][BLACK][s] = int16_t(active[0][s] + (endgameFlag ? backward : forward));
+            tables[0][WHITE][s] = int16_t(active[0][s] + (endgameFlag ? forward : backward));
+            tables[0][BLACK][s] = int16_t(active[0][s] + (endgameFlag ? backward : forward));
         }
     }
+    SetPieceSquareTables(tables);
     ComputePieceSquareSums();
 }
 
-void ComputePieceSquareSums() {
-    pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
-    printf("\n");
-    pieceSquareSum[BLACK] = ScratchPieceSquareSum(BLACK);
+int EndgameReached() {
+    if (endgameFlag != 0) return 0;
+    if (uint32_t(material[WHITE]) > endgameMaterial && uint32_t(material[BLACK]) > endgameMaterial) return 0;
+    endgameFlag = 1;
+    return 1;
+}
+
+void SetDrawishMaterial(int32_t drawish) { drawishMaterial = drawish; }
+
+void ResetMaterialAnalysis() {
+    endgameFlag = 0;
+    bishopBonus = 1;
+    bishopDoubleBonus = 0;
+    rookBonus = 0;
+    pawnsDoubled = 0;
+    insufficientMaterial = 0;
+    drawishMaterial = 0;
+    SetCaptureBonus(30);
+    RestoreStoredBaseSets();
 }

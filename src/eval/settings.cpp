@@ -1,36 +1,15 @@
-// Settings of "tinhawk.ini". Each setting keeps the name of its key; the
-// defaults are the values in force when no file sets the key.
+// Settings of "tinhawk.ini": the reader fills the record of the values in
+// force, one row of the key table per key. The defaults are the values in
+// force when no file sets the key.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "eval/eval.h"
-#include "search/search.h"
-#include "shell/shell.h"
 
-int32_t pawn_value = 140;
-int32_t knight_value = 400;
-int32_t bishop_value = 400;
-int32_t rook_value = 600;             // read and echoed; no piece value uses it
-int32_t queen_value = 1200;
-int32_t king_value = 3200;
-int32_t pawn_value_endgame = 160;
-int32_t knight_value_endgame = 440;
-int32_t bishop_value_endgame = 460;   // read and echoed; no piece value uses it
-int32_t rook_value_endgame = 640;     // the rook's value in both phases
-int32_t queen_value_endgame = 1200;
-int32_t king_value_endgame = 3200;
-int32_t castling_incentive = 80;      // added to pieceSquareSum by castling (half for long)
-int32_t use_resign = 1;
-int32_t resignEnabled = 0;
-int32_t resign_count = 3;
-int32_t use_draw_offer = 0;
-int32_t use_insuf_draw = 0;
-int32_t show_hash_stats = 0;
-int32_t Use_New = 1, Use_Old = 0, Use_Deep = 0, Use_Big1 = 0, Use_BigAll = 0;
-int32_t settingsTimeAdjust = 0;
-int32_t key_seed = 0;                 // 0: hash keys from the clock
+// The values in force; at process start every key has its default.
+Settings settings;
 
 namespace {
 
@@ -51,7 +30,7 @@ enum class SettingKind {
 
 struct SettingKey {
     const char* name;
-    int32_t* target;
+    int32_t Settings::*target;
     const char* message;   // printf format with the value as its only argument
     SettingKind kind;
     int32_t markedDefault; // value that earns " (default)" on rows without a line end
@@ -79,36 +58,36 @@ constexpr int32_t kingMax = 65535, castlingMax = 1000, resignScoreMax = 3276, ti
 
 // The reader's key table, in the order the keys have always been listed.
 const SettingKey settingKeys[] = {
-    {"use_bookthinker", &bookThinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"use_resign", &use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0, anyValue, anyValueMax},
-    {"pawn_value", &pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0, 0, pawnMax},
-    {"knight_value", &knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"bishop_value", &bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0, 0, bishopMax},
+    {"use_bookthinker", &Settings::use_bookthinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"use_resign", &Settings::use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0, anyValue, anyValueMax},
+    {"pawn_value", &Settings::pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0, 0, pawnMax},
+    {"knight_value", &Settings::knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"bishop_value", &Settings::bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0, 0, bishopMax},
     // Used by no piece value; kept to the range of the rook value in use.
-    {"rook_value", &rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0, 0, rookMax},
-    {"queen_value", &queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"king_value", &king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0, 0, kingMax},
-    {"Use_New", &Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Big1", &Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_BigAll", &Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Deep", &Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Old", &Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"show_hash_stats", &show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"castling_incentive", &castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0, -castlingMax, castlingMax},
-    {"use_draw_offer", &use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"use_hashsize", &hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0, anyValue, anyValueMax},
-    {"time_adjust", &settingsTimeAdjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70, 0, timeAdjustMax},
-    {"resign_count", &resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3, anyValue, anyValueMax},
-    {"resign_score", &resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900, 0, resignScoreMax},
-    {"pawn_value_endgame", &pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0, 0, pawnMax},
-    {"knight_value_endgame", &knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"rook_value", &Settings::rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0, 0, rookMax},
+    {"queen_value", &Settings::queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"king_value", &Settings::king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0, 0, kingMax},
+    {"Use_New", &Settings::Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Big1", &Settings::Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_BigAll", &Settings::Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Deep", &Settings::Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"Use_Old", &Settings::Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"show_hash_stats", &Settings::show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"castling_incentive", &Settings::castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0, -castlingMax, castlingMax},
+    {"use_draw_offer", &Settings::use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"use_hashsize", &Settings::hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0, anyValue, anyValueMax},
+    {"time_adjust", &Settings::time_adjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70, 0, timeAdjustMax},
+    {"resign_count", &Settings::resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3, anyValue, anyValueMax},
+    {"resign_score", &Settings::resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900, 0, resignScoreMax},
+    {"pawn_value_endgame", &Settings::pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0, 0, pawnMax},
+    {"knight_value_endgame", &Settings::knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0, 0, pieceMax},
     // Used by no piece value; kept to the range of the bishop value in use.
-    {"bishop_value_endgame", &bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0, 0, bishopMax},
-    {"rook_value_endgame", &rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0, 0, rookMax},
-    {"queen_value_endgame", &queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"king_value_endgame", &king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0, 0, kingMax},
-    {"use_insuf_draw", &use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"key_seed", &key_seed, "\n[tinhawk] key seed = %d\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"bishop_value_endgame", &Settings::bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0, 0, bishopMax},
+    {"rook_value_endgame", &Settings::rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0, 0, rookMax},
+    {"queen_value_endgame", &Settings::queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"king_value_endgame", &Settings::king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0, 0, kingMax},
+    {"use_insuf_draw", &Settings::use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
+    {"key_seed", &Settings::key_seed, "\n[tinhawk] key seed = %d\n", SettingKind::Value, 0, anyValue, anyValueMax},
 };
 
 // The file the entries come from, for the messages of ApplySetting.
@@ -120,45 +99,20 @@ const SettingKey* FindSetting(const char* key) {
     return nullptr;
 }
 
-// A value word read like strtol: optional sign, digits up to the first
-// other character, 0 without digits. The number keeps every digit as text
-// for the message of an out-of-range value; beyond 32 bits it saturates.
-struct ReadValue {
-    int64_t number;
-    char digits[16];   // sign and digits without leading zeros, shortened past 12 digits
-};
-
-ReadValue ParseValue(const char* text) {
-    ReadValue read{0, ""};
-    while (isspace(static_cast<unsigned char>(*text))) text++;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    while (*text == '0' && text[1] >= '0' && text[1] <= '9') text++;
-    const char* first = text;
-    const int64_t limit = int64_t(INT32_MAX) + 1;
-    for (; *text >= '0' && *text <= '9'; text++) {
-        read.number = read.number * 10 + (*text - '0');
-        if (read.number > limit) read.number = limit + 1;
-    }
-    int length = int(text - first);
-    if (length == 0) return read;
-    if (negative && read.number != 0) snprintf(read.digits, sizeof read.digits, "-");
-    size_t used = strlen(read.digits);
-    if (length <= 12) {
-        snprintf(read.digits + used, sizeof read.digits - used, "%.*s", length, first);
-    } else {
-        snprintf(read.digits + used, sizeof read.digits - used, "%.9s...", first);
-    }
-    if (negative) read.number = -read.number;
-    return read;
-}
-
-// The value a row stores: the number read, or the nearest end of the row's
-// range with a message naming both.
-int32_t ValueInRange(const SettingKey& row, const ReadValue& read) {
-    if (read.number >= row.minimum && read.number <= row.maximum) return int32_t(read.number);
-    int32_t used = read.number < row.minimum ? row.minimum : row.maximum;
-    printf("ERROR: %s: %s %s out of range %d..%d, using %d\n", settingsFileName, row.name, read.digits,
+// A value word reads like strtol: without digits it is 0. A value outside
+// the row's range is stored as the nearest end of it, with a message that
+// quotes the word's digits (shortened past 12 digits).
+int32_t ValueInRange(const SettingKey& row, const char* text) {
+    int64_t number = 0;
+    NumberDigits digits{};
+    if (!ReadDecimal(text, number, &digits)) return 0;
+    if (number >= row.minimum && number <= row.maximum) return int32_t(number);
+    char quoted[16];
+    const char* sign = digits.negative && number != 0 ? "-" : "";
+    if (digits.length <= 12) snprintf(quoted, sizeof quoted, "%s%.*s", sign, digits.length, digits.first);
+    else snprintf(quoted, sizeof quoted, "%s%.9s...", sign, digits.first);
+    const int32_t used = number < row.minimum ? row.minimum : row.maximum;
+    printf("ERROR: %s: %s %s out of range %d..%d, using %d\n", settingsFileName, row.name, quoted,
            row.minimum, row.maximum, used);
     return used;
 }
@@ -193,54 +147,71 @@ WordResult ReadWord(FILE* file, char* word, int limit) {
 
 }  // namespace
 
+void ResetSettings() { settings = Settings{}; }
+
+int HashSwitchBits(int megabytes) {
+    // 22 selects the larger table and 32 the smaller one, as the switches
+    // have always done.
+    switch (megabytes) {
+        case 3: return 16;
+        case 6: return 17;
+        case 12: return 18;
+        case 22: return 20;
+        case 32: return 19;
+        case 82: return 22;
+        case 164: return 23;
+        default: return 0;
+    }
+}
+
 void ApplySetting(const char* key, const char* valueText) {
     const SettingKey* row = FindSetting(key);
     if (row == nullptr) return;
-    int32_t value = ValueInRange(*row, ParseValue(valueText));
+    int32_t value = ValueInRange(*row, valueText);
     switch (row->kind) {
         case SettingKind::Value:
-            *row->target = value;
+            settings.*row->target = value;
             if (value != 0) printf(row->message, value);
             break;
         case SettingKind::Switch:
             if (value != 0) {
-                *row->target = 1;
+                settings.*row->target = 1;
                 printf(row->message, value);
             }
             break;
         case SettingKind::Resign:
-            *row->target = value;
+            settings.*row->target = value;
             if (value != 0) {
-                resignEnabled = 1;
+                settings.resignEnabled = 1;
                 printf(row->message, value);
             }
             break;
         case SettingKind::ResignCount:
-            *row->target = value;
-            if (value != 0 && use_resign != 0) PrintWithSuffix(*row, value);
+            settings.*row->target = value;
+            if (value != 0 && settings.use_resign != 0) PrintWithSuffix(*row, value);
             break;
         case SettingKind::ResignScore:
-            if (value != 0 && use_resign != 0) {
-                *row->target = value * 10;
+            if (value != 0 && settings.use_resign != 0) {
+                settings.*row->target = value * 10;
                 PrintWithSuffix(*row, value);
             }
             break;
         case SettingKind::TimeAdjust:
             // The shell puts the file's value in place of its own start
-            // value at every new game; timeAdjust takes it at once as well.
+            // value at every new game.
             if (value != 0) {
-                *row->target = value;
-                timeAdjust = value;
+                settings.*row->target = value;
                 PrintWithSuffix(*row, value);
             }
             break;
         case SettingKind::HashSize:
+            // A size chosen here also locks out the GUI's "memory" command
+            // (the shell applies both).
             if (value != 0) {
                 printf(row->message, value);
                 int bits = HashSwitchBits(value);
                 if (bits != 0) {
-                    *row->target = bits;
-                    memoryCommandAllowed = 0;
+                    settings.*row->target = bits;
                 } else {
                     printf("[tinhawk] hash size selected not supported\n");
                     printf("[tinhawk] using default 32mb hash size\n");

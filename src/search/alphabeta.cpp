@@ -5,9 +5,7 @@
 // Only then are the moves generated and taken best-first from a lazy heap.
 // Every node hands its caller the line that explains its score.
 #include <cstdio>
-#include <cstdlib>
 
-#include "board/board.h"
 #include "search/search.h"
 
 namespace {
@@ -30,7 +28,6 @@ void CountLeaf() {
 // the notation reads the moving piece from the board.
 void FillNode(PathMove* node, const Move& move) {
     node->move = move;
-    SetCaptureMark();
     FormatMove(move, node->text);
 }
 
@@ -82,6 +79,13 @@ Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, 
 // fails: besides the colour and target tests, a move that claims a capture of
 // nothing, an en-passant capture onto an occupied square or the capture of a
 // king is refused, since making any of them would corrupt the position.
+void ReportUnfitTableMove(const Move& move, int lines) {
+    char text[8];
+    FormatMove(move, text);
+    printf("ERROR: Illegal move: %s\n", text);
+    if (lines > 1) printf("ERROR: Error (Illegal move): %s\n", text);
+}
+
 int TtMoveFits(const Move& move) {
     const Piece mover = board[move.from];
     if (!(mover & KIND_BITS) || (mover & OFF_BOARD) || (mover & 1) != sideToMove) return 0;
@@ -110,11 +114,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     hit.depth = -1;
     if (transpo && TtProbe(hit)) {
         if (!TtMoveFits(hit.move)) {
-            char text[8];
-            SetCaptureMark();
-            FormatMove(hit.move, text);
-            printf("ERROR: Illegal move: %s\n", text);
-            printf("ERROR: Error (Illegal move): %s\n", text);
+            ReportUnfitTableMove(hit.move, 2);
             illegalTtMoves++;
             hit.depth = -1;
         }
@@ -124,14 +124,14 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
     // 4. Table cut-off, or a window narrowed by a stored bound.
     if (ttValue && hit.depth >= depth) {
-        if (keepMethod == 4) {
+        if (keepMethod == KeepBigAll) {
             tableNodeCount += hit.nodes;
             nodeCount += hit.nodes;
             startCount += hit.nodes;
         }
-        if (hit.flag == 3 && hit.value > alpha) alpha = hit.value;
-        if (hit.flag == 2 && hit.value < beta) beta = hit.value;
-        if (hit.flag == 1 || alpha >= beta) {
+        if (hit.flag == LowerBound && hit.value > alpha) alpha = hit.value;
+        if (hit.flag == UpperBound && hit.value < beta) beta = hit.value;
+        if (hit.flag == ExactScore || alpha >= beta) {
             CountLeaf();
             FreePath(*line);
             PathMove* node = NewPathMove();
@@ -144,7 +144,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     // 5. Depth 0 (or the end of the per-ply histories in sight): quiescence,
     //    whose first line move gets the quiescence mark.
     if (depth <= 0 || gamePly >= searchPlyLimit) {
-        const int16_t score = Quiesce(alpha, beta, line, hit.depth, hit.value, hit.flag, hit.nodes);
+        const int16_t score = Quiesce(alpha, beta, line, &hit);
         if (*line && (*line)->text[0] != '.') MarkQuiescence(*line);
         return score;
     }
@@ -155,7 +155,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
         lastInputPoll = nodeCount;
         if (pollInput && InputPending()) stopSearch = 1;
-        if (pollClock && ReadClockMilliseconds() - searchStartMs >= hardTimeLimit) {
+        if (pollClock && ReadClockMilliseconds() - searchStartMs >= searchRequest.hardTimeLimit) {
             stopSearch = 1;
             stoppedByClock = 1;
         }
@@ -217,22 +217,18 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     }
     if (checkCount) depth++;
 
-    // 10. Move loop, best first from a lazy heap.
+    // 10. Move loop, best first.
     {
-        uint64_t* order = PrepareMoveOrder(list, count);
-        const int last = count - 1;
-        for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, last);
-        for (int top = last; top >= 0; top--) {
-            if (top > 0) SiftOrderDown(order, list, 0, top);
-            const Move move = list[OrderIndex(order[0])];
-            if (top > 0) order[0] = order[top];
+        BestFirst moves(list, count);
+        Move move;
+        while (moves.Next(move)) {
             if ((haveRef && SameMove(move, refMove)) || (haveTableMove && SameMove(move, tableMove))) continue;
 
             int16_t score;
             const Outcome outcome = SearchMove(move, depth, alpha, beta, best, first, line, score);
             first = false;
             if (outcome == Outcome::Stopped) {
-                ReleaseMoveList(list);
+                FreeMoveList(list);
                 return -infinityScore;
             }
             if (outcome == Outcome::Taken) {
@@ -246,13 +242,13 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
 leave:
     // 11. Leave the node: release the list, reward a quiet best move, store.
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     if (!(bestMove.flags & CAPTURE)) {
         uint16_t& counter = historyTable[sideToMove][bestMove.from][bestMove.to];
         counter = uint16_t(counter + uint16_t(1u << (depth & 31)));
     }
     if (transpo) {
-        const uint8_t flag = best <= alphaOnEntry ? 2 : best >= beta ? 3 : 1;
+        const Bound flag = best <= alphaOnEntry ? UpperBound : best >= beta ? LowerBound : ExactScore;
         TtStore(depth > 31 ? 31 : depth, flag, bestMove, best, nodeCount - startCount);
     }
 

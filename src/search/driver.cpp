@@ -2,16 +2,10 @@
 // aspiration window for the first move and zero windows for the others, the
 // refutation lines of the root moves, and the stop rules (clock, depth
 // limit, shortest mate, lost position, and in analysis a waiting input line).
-#include <poll.h>
-#include <sys/time.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -46,84 +40,56 @@ void MoveToFront(Move* list, int index) {
     refTable[0] = line;
 }
 
-// The sift of the root sort: the worst move rises to the top of the heap.
-void SiftWorstUp(Move* list, int node, int last) {
-    const Move kept = list[node];
-    for (;;) {
-        int child = 2 * node + 1;
-        if (child > last) break;
-        if (child < last && CompareMoves(list[child + 1], list[child]) == 1) child++;
-        if (CompareMoves(list[child], kept) != 1) break;
-        list[node] = list[child];
-        node = child;
-    }
-    list[node] = kept;
-}
-
 }  // namespace
 
-// Wall clock in whole milliseconds, the unit of the time budget.
-int64_t ReadClockMilliseconds() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
-}
-
-int InputPending() {
-    pollfd input{};
-    input.fd = 0;
-    input.events = POLLIN;
-    if (poll(&input, 1, 0) <= 0) return 0;
-    // The end of input counts too: the command loop has to see it.
-    return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
-
+// The root sort is a heap sort with the worst move on top, so that the
+// list comes out best first.
 void SortMoves(Move* list, int count) {
-    for (int node = count / 2 - 1; node >= 1; node--) SiftWorstUp(list, node, count - 1);
+    for (int node = count / 2 - 1; node >= 1; node--) SiftDown(list, node, count - 1, HeapTop::Worst);
     for (int last = count - 1; last >= 1; last--) {
-        SiftWorstUp(list, 0, last);
+        SiftDown(list, 0, last, HeapTop::Worst);
         const Move worst = list[0];
         list[0] = list[last];
         list[last] = worst;
     }
 }
 
-void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
+SearchResult Think(const SearchRequest& request) {
     // 1. Clocks, counters and the one-shot stop request.
+    searchRequest = request;
     const int64_t startMs = ReadClockMilliseconds();
     searchStartMs = startMs;
-    generatedMoves = 0;
-    generateCalls = 0;
+    ResetGenerationCounts();
     mateFoundInAnalysis = 0;
-    stopSearch = moveNowRequest ? 1 : 0;
-    moveNowRequest = 0;
+    stopSearch = request.stopAtOnce ? 1 : 0;
     startTime = ReadClockSeconds();
     // The rate of the node line belongs to this search: when no iteration
     // runs, an earlier search's time must not be reported with its nodes.
     lastIterationTime = 0.0;
-    engineSide = sideToMove;
     for (PathMove*& slot : refTable) slot = nullptr;
     ZeroCounters();
-    pollInput = analyzeMode ? 1 : 0;
+    pollInput = request.analyze ? 1 : 0;
     // Iteration 1 always runs to its end (it takes microseconds), so the
     // clock is watched only from iteration 2 on.
-    const uint8_t timedSearch = !analyzeMode && hardTimeLimit > 0 ? 1 : 0;
+    const uint8_t timedSearch = !request.analyze && request.hardTimeLimit > 0 ? 1 : 0;
     pollClock = 0;
     stoppedByClock = 0;
     lastInputPoll = 0;
-    *bestMove = Move{};
+    SearchResult result{};
+    result.score = request.previousScore;
 
     // 2. Depth limit 0: only the quiescence score, no move.
-    if (maxDepth == 0) {
+    if (request.maxDepth == 0) {
         PreparePieceSquareTables();
-        Quiesce(-infinityScore, infinityScore, &refTable[0], -2, 0, 0, 0);
+        Quiesce(-infinityScore, infinityScore, &refTable[0], nullptr);
         FreePath(refTable[0]);
         refTable[0] = nullptr;
-        return;
+        result.stopped = stopSearch;
+        return result;
     }
 
     // 3. Depth limit and the root ply.
-    const int depthLimit = maxDepth < depthCeiling ? maxDepth : depthCeiling;
+    const int depthLimit = request.maxDepth < depthCeiling ? request.maxDepth : depthCeiling;
     startPly = gamePly;
     if (gamePly > startPlyCeiling) {
         printf("Warning: startPly too big!\n");
@@ -149,15 +115,15 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         if (IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1)) {
             printf("[Tinhawk] Mate\n");
             printf("opponent mates\n");
+            result.mated = 1;
         } else {
             printf("[Tinhawk] Stalemate\n");
             printf("game is a draw\n");
+            result.stalemate = 1;
         }
-        // The announcement ends the game; no stop request is left behind
-        // for the search of the next game or position.
-        engineSide = BLACK;
-        forceMode = 1;
-        return;
+        // The announcement ends the game; the shell acts on it.
+        result.stopped = stopSearch;
+        return result;
     }
 
     // 7. Order the root list once; later only improving moves move.
@@ -168,10 +134,7 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         TtHit hit{};
         if (TtProbe(hit)) {
             if (!TtMoveFits(hit.move)) {
-                char text[8];
-                SetCaptureMark();
-                FormatMove(hit.move, text);
-                printf("ERROR: Illegal move: %s\n", text);
+                ReportUnfitTableMove(hit.move, 1);
                 illegalTtMoves = 1;
             } else if (ttMove) {
                 for (int j = 0; j < count; j++) {
@@ -188,14 +151,14 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     for (int j = 0; j < count; j++) {
         PathMove* node = NewPathMove();
         node->move = list[j];
-        SetCaptureMark();
         FormatMove(list[j], node->text);
         refTable[j] = node;
     }
 
     // 10. Iterations.
     const int16_t pawn = int16_t(pieceValue[PAWN | WHITE]);
-    int16_t best = *score;
+    int16_t best = request.previousScore;
+    bool mateEnded = false;
     int n = 1;
     for (; n <= depthLimit; n++) {
         // 10.1 The root is an interior node once per iteration.
@@ -205,12 +168,12 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         // 10.2 The clock (never in analysis), or in analysis a waiting line.
         //      Iteration 1 always runs: even with no time left the move sent
         //      must be searched, not the first one of the sorted list.
-        if (analyzeMode) {
+        if (request.analyze) {
             if (n > 1 && InputPending()) {
                 stopSearch = 1;
                 break;
             }
-        } else if (n > 1 && ReadClockMilliseconds() - startMs >= timeBudget) {
+        } else if (n > 1 && ReadClockMilliseconds() - startMs >= request.timeBudget) {
             stopSearch = 1;
             break;
         }
@@ -274,11 +237,12 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
             // The shortest mate an iteration can find ends the search,
             // except in analysis, which only marks its thinking line.
             if (best == mateScore - n) {
-                if (analyzeMode) {
+                if (request.analyze) {
                     mateFoundInAnalysis = 1;
                 } else {
                     printf("--> Shortest mate found, stop searching\n");
                     stopSearch = 1;
+                    mateEnded = true;
                     break;
                 }
             }
@@ -294,7 +258,7 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
         }
 
         // 10.6 A lost position ends the search, except in analysis.
-        if (!analyzeMode && best <= -mateThreshold) {
+        if (!request.analyze && best <= -mateThreshold) {
             printf("--> Best value loses, stop searching\n");
             break;
         }
@@ -304,9 +268,9 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     }
 
     // 11. The result; release the root list and every line.
-    *bestMove = list[0];
-    *score = best;
-    ReleaseMoveList(list);
+    result.move = list[0];
+    result.score = best;
+    FreeMoveList(list);
     for (PathMove*& slot : refTable) {
         FreePath(slot);
         slot = nullptr;
@@ -322,14 +286,16 @@ void Think(int8_t maxDepth, Move* bestMove, int16_t* score) {
     // 14. Store the root, then the table statistics.
     if (transpo) {
         const int storedDepth = n - 1 > 31 ? 31 : n - 1;
-        TtStore(storedDepth, 1, *bestMove, best, subtreeNodes);
+        TtStore(storedDepth, ExactScore, result.move, best, subtreeNodes);
         PrintTableStatistics();
         if (illegalTtMoves != 0) printf("ERROR: Error (illegal moves): %d\n", int(illegalTtMoves));
     }
 
     // 15. Move-generation statistics.
     PrintMoveStatistics();
+    result.stopped = stopSearch && !mateEnded;
     pollInput = 0;
     pollClock = 0;
     stoppedByClock = 0;
+    return result;
 }

@@ -43,6 +43,7 @@ PathMove* NewPathMove() {
 // stack; the count falls once per node as with a node-by-node release.
 void FreePath(PathMove* line) {
     while (line != nullptr) {
+        TINHAWK_CHECK(pathMoveCount > 0, "FreePath", "more nodes freed than allocated");
         PathMove* next = line->next;
         line->next = spareNodes;
         spareNodes = line;

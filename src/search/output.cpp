@@ -1,14 +1,10 @@
 // Thinking output: the per-iteration line in the protocol's form (or as a
 // chat command for a chess server), the printer of move lines, and the
 // statistics block of a search.
-#include <sys/time.h>
-
 #include <cmath>
 #include <cstdio>
 
-#include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -39,12 +35,6 @@ void PrintChatLine(int depth, int16_t score, int centiseconds) {
 
 }  // namespace
 
-double ReadClockSeconds() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return double(now.tv_sec) + double(now.tv_usec / 1000) / 1000.0;
-}
-
 // Both clock readings are whole milliseconds, but their difference as a
 // double can land a hair below the true value (0.5 s as 0.4999999); rounding
 // to the millisecond first makes the truncation to centiseconds exact.
@@ -59,11 +49,12 @@ void ThinkingLine(int n, int16_t score) {
 
     // The first matching rule decides: a mate found in an edited position,
     // then the server relay, then the plain "post" output.
-    if (boardEdited && mateFoundInAnalysis) {
-        if (postMode) PrintPlainLine(depth, score, centiseconds, true);
-    } else if (icsMode) {
+    const SearchRequest& shown = searchRequest;
+    if (shown.boardEdited && mateFoundInAnalysis) {
+        if (shown.post) PrintPlainLine(depth, score, centiseconds, true);
+    } else if (shown.ics) {
         PrintChatLine(depth, score, centiseconds);
-    } else if (postMode) {
+    } else if (shown.post) {
         PrintPlainLine(depth, score, centiseconds, false);
     }
 }
@@ -79,12 +70,12 @@ void PrintLine(const PathMove* line) {
 }
 
 void PrintRemainingPositions() {
-    if (!transpo || !show_hash_stats) return;
+    if (!transpo || !settings.show_hash_stats) return;
     printf("[%lu positions remaining in transposition table]\n", CountFilledEntries());
 }
 
 void PrintNodeStatistics() {
-    if (!show_hash_stats) return;
+    if (!settings.show_hash_stats) return;
     unsigned long perSecond = 0;
     if (nodeCount != 0 && lastIterationTime > 0.0)
         perSecond = (unsigned long)(double(nodeCount) / lastIterationTime);
@@ -94,7 +85,7 @@ void PrintNodeStatistics() {
 }
 
 void PrintTableStatistics() {
-    if (!transpo || !show_hash_stats) return;
+    if (!transpo || !settings.show_hash_stats) return;
     unsigned long filled = CountFilledEntries();
     // A search that never probed has no hit rate; print 0 rather than nan.
     double hitRate = ttReads ? double(ttHits) * 100.0 / double(ttReads) : 0.0;
@@ -106,7 +97,7 @@ void PrintTableStatistics() {
 }
 
 void PrintMoveStatistics() {
-    if (!show_hash_stats) return;
+    if (!settings.show_hash_stats) return;
     double perCall = generateCalls ? double(generatedMoves) / double(generateCalls) : 0.0;
     printf("%lu moves in %lu times (%5.2f)\n", (unsigned long)generatedMoves,
            (unsigned long)generateCalls, perCall);

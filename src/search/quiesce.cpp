@@ -3,21 +3,11 @@
 // Quiesce settles the captures (or, in check, all evasions) left at the
 // leaves of the alpha-beta search and returns the line that explains its
 // score. CompareMoves orders every move list of the engine: the root list,
-// the interior nodes' heaps and the quiescence heaps.
-#include <cstdlib>
-
-#include "eval/eval.h"
+// the interior nodes' heaps and the quiescence heaps, all of them built by
+// SiftDown.
 #include "search/search.h"
 
 namespace {
-
-// The score Evaluate would give without its legal-move test: used where the
-// ply guard stops the search in check, where Evaluate answers only with its
-// in-check marker.
-int16_t MaterialScore() {
-    const int own = sideToMove, other = sideToMove ^ 1;
-    return int16_t((material[own] + pieceSquareSum[own]) - (material[other] + pieceSquareSum[other]));
-}
 
 void CountLeaf() {
     leafNodeCount++;
@@ -75,17 +65,32 @@ int CompareMoves(const Move& first, const Move& second) {
     return 0;
 }
 
+void SiftDown(Move* list, int node, int last, HeapTop top) {
+    // CompareMoves answers -1 when its first move is the better one.
+    const int nearerTop = top == HeapTop::Best ? -1 : 1;
+    const Move kept = list[node];
+    for (;;) {
+        int child = 2 * node + 1;
+        if (child > last) break;
+        if (child < last && CompareMoves(list[child + 1], list[child]) == nearerTop) child++;
+        if (CompareMoves(list[child], kept) != nearerTop) break;
+        list[node] = list[child];
+        node = child;
+    }
+    list[node] = kept;
+}
+
 namespace {
 
-// Fields of an order word (see search.h), from the lowest bit.
+// Fields of an order word (see BestFirst), from the lowest bit.
 constexpr int indexBits = 8;
-constexpr int gainBits = 17;                       // rule 7: the step + 65535
-constexpr int fixedShift = indexBits + gainBits;   // rules 1 to 5 above it
+constexpr int gainBits = 17;                      // rule 7: the step + 65535
+constexpr int fixedShift = indexBits + gainBits;  // rules 1 to 5 above it
 constexpr int gainOffset = 65535;
 
-// One buffer per ply: a node's words live until its last child returns, and
-// only its descendants, one ply further each, order in between.
 uint64_t orderBuffer[maxPly][maxMoves];
+
+inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
 
 inline uint64_t OrderWord(const Move& move, int index) {
     const Piece piece = board[move.from];
@@ -121,19 +126,6 @@ inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
     return (a >> indexBits) > (b >> indexBits);
 }
 
-}  // namespace
-
-uint64_t* PrepareMoveOrder(const Move* list, int count) {
-    uint64_t* order = orderBuffer[gamePly];
-    // A single move is never compared: its word needs only the index.
-    if (count == 1) {
-        order[0] = 0;
-        return order;
-    }
-    for (int i = 0; i < count; i++) order[i] = OrderWord(list[i], i);
-    return order;
-}
-
 void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
     const uint64_t kept = order[node];
     for (;;) {
@@ -147,23 +139,63 @@ void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
     order[node] = kept;
 }
 
-void SiftMoveDown(Move* list, int node, int last) {
-    const Move kept = list[node];
-    for (;;) {
-        int child = 2 * node + 1;
-        if (child > last) break;
-        if (child < last && CompareMoves(list[child + 1], list[child]) == -1) child++;
-        if (CompareMoves(list[child], kept) != -1) break;
-        list[node] = list[child];
-        node = child;
+}  // namespace
+
+// The heap is built down to position 1 only; the first take-out sifts
+// position 0 and so completes it. A single move is never compared: its word
+// needs only the index.
+BestFirst::BestFirst(Move* moves, int count) : list(moves), order(orderBuffer[gamePly]), top(count - 1) {
+    if (count == 1) {
+        order[0] = 0;
+        return;
     }
-    list[node] = kept;
+    for (int i = 0; i < count; i++) order[i] = OrderWord(list[i], i);
+    for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, top);
 }
 
-int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
-                uint8_t ttFlag, uint32_t ttNodes) {
+bool BestFirst::Next(Move& move) {
+    if (top < 0) return false;
+    if (top > 0) SiftOrderDown(order, list, 0, top);
+    move = list[OrderIndex(order[0])];
+    if (top > 0) order[0] = order[top];
+    top--;
+    return true;
+}
+
+int16_t StandPat(const TtHit* probed) {
+    // 1. The evaluation first: its check scan and legal-move test give the
+    //    table slot requested when the move was made time to arrive.
+    const Evaluation evaluation = Evaluate(startPly);
+
+    // 2. The table entry, looked up here for nodes nobody has probed yet
+    //    (whatever the evaluation found).
+    TtHit entry{};
+    entry.depth = -1;
+    if (probed != nullptr) entry = *probed;
+    else if (transpo) TtProbe(entry);
+
+    // 3. Mate, stalemate and the in-check marker stand as they are.
+    if (evaluation.verdict != Verdict::Quiet) return evaluation.score;
+
+    // 4. A stored value bounds or replaces the static score; under BigAll
+    //    its subtree counts into the nodes.
+    const int16_t score = evaluation.score;
+    if (!ttValue || entry.depth == -1) return score;
+    if (keepMethod == KeepBigAll) {
+        tableNodeCount += entry.nodes;
+        nodeCount += entry.nodes;
+    }
+    switch (entry.flag) {
+        case ExactScore: return entry.value;
+        case UpperBound: return entry.value < score ? entry.value : score;
+        case LowerBound: return entry.value > score ? entry.value : score;
+        default: return score;
+    }
+}
+
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed) {
     // 1. Stand pat (mate, stalemate and the in-check marker come from here too).
-    const int16_t standPat = Evaluate(ttDepth, ttValue, ttFlag, ttNodes);
+    const int16_t standPat = StandPat(probed);
     int16_t best = standPat;
 
     // 2. Cut-off by the stand-pat score.
@@ -201,14 +233,14 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     if (ref && *path) {
         PathMove* node = *path;
         PlayMove(node->move);
-        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, -2, 0, 0, 0));
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, nullptr));
         UnmakeMove();
         skip = node->move;
         haveSkip = true;
         if (score > standPat) {
             best = score;
             if (score >= beta) {
-                ReleaseMoveList(list);
+                FreeMoveList(list);
                 return score;
             }
             if (score > alpha) alpha = score;
@@ -219,26 +251,21 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
         ClearPath(path);
     }
 
-    // 6. Move loop over a lazy heap: only the moves searched before a
-    //    cut-off are ever ordered.
-    uint64_t* order = PrepareMoveOrder(list, count);
-    const int last = count - 1;
-    for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, last);
-    for (int top = last; top >= 0; top--) {
-        if (top > 0) SiftOrderDown(order, list, 0, top);
-        const Move move = list[OrderIndex(order[0])];
-        if (top > 0) order[0] = order[top];
+    // 6. Move loop, best first: only the moves searched before a cut-off
+    //    are ever ordered.
+    BestFirst moves(list, count);
+    Move move;
+    while (moves.Next(move)) {
         if (haveSkip && SameMove(move, skip)) continue;
 
         PathMove* child = nullptr;
         PlayMove(move);
-        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, -2, 0, 0, 0));
+        const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, nullptr));
         UnmakeMove();
         if (score > best) {
             best = score;
             FreePath(*path);
             PathMove* line = NewPathMove();
-            SetCaptureMark();
             FormatMove(move, line->text);
             line->move = move;
             line->next = child;
@@ -251,6 +278,6 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, in
     }
 
     // 7. Release the list.
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return best;
 }

@@ -1,18 +1,41 @@
-// The search subsystem: the driver with iterative deepening (driver.cpp), the
-// alpha-beta search (alphabeta.cpp), quiescence and the move-ordering rule
-// (quiesce.cpp), the transposition table (transtable.cpp), move lines
-// (lines.cpp) and the thinking output (output.cpp).
+// The search subsystem: the set-up of a game (game.cpp), the driver with
+// iterative deepening (driver.cpp), the alpha-beta search (alphabeta.cpp),
+// quiescence, the move-ordering rule and its heap (quiesce.cpp), the
+// transposition table (transtable.cpp), move lines (lines.cpp), the thinking
+// output (output.cpp) and the clock and input checks it polls (clock.cpp).
+// It builds on the evaluation and the board; what the shell wants of a
+// search comes in as a request, and the search answers with a result.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/eval.h"
 
-// Score conventions: signed 16-bit, from the side to move's point of view.
-constexpr int16_t infinityScore = 16000;   // window bound, abandoned search, in-check marker
-constexpr int16_t mateScore = 10000;       // mated at distance d scores d - 10000
-constexpr int16_t mateThreshold = 9900;    // |score| >= 9900 is a mate score
+// ---------------------------------------------------------------------------
+// Setting up a game (game.cpp)
+// ---------------------------------------------------------------------------
+
+// Key seed of a set-up that draws the keys from the calendar time, as the
+// engine's own games do.
+constexpr uint32_t keysFromClock = 0;
+// Table choice of a set-up that allocates no transposition table (perft).
+constexpr int32_t noTable = -1;
+
+// Sets up a game: keys from the seed (and their uniqueness check), an empty
+// board with its move tables, the piece values and castling incentive of the
+// settings, the allocation counts at zero, the position (the initial one
+// for a null fen) with the scaled base tables, and a transposition table of
+// 2^tableBits entries (0: the default size), whose report it prints.
+// Returns 0 when the FEN is malformed (the board is then empty).
+int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits);
+// Everything that outlives a game back at a fresh process's values: the
+// settings, the material analysis's flags and bonuses, the protocol's view
+// (the engine plays Black, in force mode), and the search's switches,
+// flags and clock readings. The engine itself never needs it (its games
+// keep those on purpose); tools and tests start each case from it.
+void ResetEngineState();
 
 // ---------------------------------------------------------------------------
 // Move lines (lines.cpp)
@@ -36,13 +59,27 @@ void UnmarkQuiescence(PathMove* node);
 // ---------------------------------------------------------------------------
 // Transposition table (transtable.cpp)
 // ---------------------------------------------------------------------------
+
+// The kind of a stored score, in the two low bits of an entry's first word;
+// 0 there marks an empty slot.
+enum Bound : uint8_t { EmptySlot = 0, ExactScore = 1, UpperBound = 2, LowerBound = 3 };
+
+// Which of two positions meeting in a slot keeps it.
+enum KeepMethod : int32_t {
+    KeepNew = 0,     // always the newest result
+    KeepOld = 1,     // what is there
+    KeepDeep = 2,    // the deeper result
+    KeepBig1 = 3,    // the result of the larger subtree
+    KeepBigAll = 4,  // as Big1, with nodes found in the table counted into subtrees
+};
+
 struct TtEntry {
     uint32_t word[5];
 };
 
 struct TtHit {
     int8_t depth;    // 0..31, or -1 for a miss
-    uint8_t flag;    // 1 exact, 2 upper bound, 3 lower bound
+    Bound flag;
     int16_t value;   // converted to the distance from the root
     Move move;
     uint32_t nodes;
@@ -51,21 +88,19 @@ struct TtHit {
 extern TtEntry* transTable;
 extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, timeStamp, useFlag;
 extern uint8_t nrTtBits;
-extern int32_t hashSizeBits;
-extern int32_t memoryCommandAllowed;
-extern int32_t keepMethod;  // 0 New, 1 Old, 2 Deep, 3 Big1, 4 BigAll
+extern KeepMethod keepMethod;
 extern int32_t ageLimit;
 extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
 
 void InitMoveCoding();
-void InitTransTable();
-// Index bits for a "memory" command's megabytes, for a switch / use_hashsize
-// value (0 when not accepted).
+// A fresh table of 2^sizeBits entries (0: the default size) with every
+// switch at its default and the keep method of the settings; prints its report.
+void InitTransTable(int32_t sizeBits);
+// Index bits for a "memory" command's megabytes.
 int MemoryCommandBits(int megabytes);
-int HashSwitchBits(int megabytes);
 // Probes the current position's key (hashHistory[gamePly]). Returns 1 on a hit.
 int TtProbe(TtHit& hit);
-void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t nodes);
+void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t nodes);
 void ClearStaleEntries();
 
 // Starts loading the current position's first slot into the cache. Called
@@ -111,31 +146,80 @@ extern double lastIterationTime;
 // ---------------------------------------------------------------------------
 // Searching (driver.cpp, alphabeta.cpp, quiesce.cpp)
 // ---------------------------------------------------------------------------
-void Think(int8_t maxDepth, Move* bestMove, int16_t* score);
+
+// A budget no search reaches: a depth limit, analysis and the bench use it.
+constexpr int32_t depthOnlyBudget = 33554432;
+
+// What the shell asks of one search: its limits, its mode and how its
+// thinking is shown. Units: milliseconds for both times.
+struct SearchRequest {
+    int8_t maxDepth = 80;          // deepest iteration; 0 searches quiescence only, below 0 nothing
+    int32_t timeBudget = 0;        // no iteration after the first starts once this has passed
+    int32_t hardTimeLimit = 0;     // a timed search stops inside an iteration here (0: never)
+    int32_t analyze = 0;           // analysis: waiting input stops it, a mate or a lost score does not
+    int32_t stopAtOnce = 0;        // "?" came before the search: iteration 1's first move only
+    int32_t post = 0;              // thinking lines wanted
+    int32_t ics = 0;               // thinking lines go to the chess server as chat
+    int32_t boardEdited = 0;       // the position was set up with "edit"
+    int16_t previousScore = 0;     // the score kept when no iteration runs
+};
+
+// What the search found.
+struct SearchResult {
+    Move move;          // the move to play; from 0 when there is none
+    int16_t score;      // from the side to move's point of view
+    int32_t mated;      // no legal move at the root, in check (announced)
+    int32_t stalemate;  // no legal move at the root, not in check (announced)
+    int32_t stopped;    // the clock, waiting input or "?" ended it before its depth limit
+};
+
+// The request of the search in progress (set by Think).
+extern SearchRequest searchRequest;
+
+SearchResult Think(const SearchRequest& request);
 void SortMoves(Move* list, int count);
 int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
-int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, int8_t ttDepth, int16_t ttValue,
-                uint8_t ttFlag, uint32_t ttNodes);
+// probed: the caller's probe of this position (depth -1 for a miss), or
+// null when nobody has probed it yet.
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed);
+// The stand-pat score of a quiescence node: the evaluation, bounded or
+// replaced by a stored value of the table unless it is mate, stalemate or
+// the in-check marker.
+int16_t StandPat(const TtHit* probed);
 int CompareMoves(const Move& first, const Move& second);
-// The sift-down step of a best-first heap of moves under CompareMoves: the
-// move at position node sinks below every better move among node..last.
-void SiftMoveDown(Move* list, int node, int last);
 
-// The heaps of Search and Quiesce order the same way, but on one 64-bit
+// The ordering of a heap: the better move (by CompareMoves) or the worse
+// one on top.
+enum class HeapTop { Best, Worst };
+// The sift-down step of the move heaps: the move at position node sinks
+// below every move among positions node..last that belongs nearer the top.
+void SiftDown(Move* list, int node, int last, HeapTop top);
+
+// Takes the moves of a generated list best first. Only the moves taken
+// are ever ordered, so a node that cuts off early orders few.
+//
+// The heap orders as SiftDown with HeapTop::Best does, but on one 64-bit
 // word per move instead of comparing the moves themselves at every step.
 // The word holds, from the top: everything CompareMoves looks at up to the
 // moving piece (rules 1 to 5, fixed for the node), the positional gain
 // (rule 7) and the move's index in the list; the history counter (rule 6)
 // changes while the node's children are searched and is read when two
-// words tie above it. Ordering by the words is ordering by CompareMoves.
-// PrepareMoveOrder fills the words of a list in its order, in a buffer of
-// the current ply.
-uint64_t* PrepareMoveOrder(const Move* list, int count);
-void SiftOrderDown(uint64_t* order, const Move* list, int node, int last);
-inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
+// words tie above it. The words live in a buffer of the current ply (a
+// node's heap lives until its last child returns, and only its
+// descendants, one ply further each, order in between).
+struct BestFirst {
+    const Move* list;
+    uint64_t* order;  // the words of the heap, positions 0..top
+    int top;
+    BestFirst(Move* moves, int count);
+    bool Next(Move& move);
+};
 // The fit test of a table move against the board (from square holds a piece
 // of the side to move, to square agrees with the captured piece).
 int TtMoveFits(const Move& move);
+// A table move that does not fit the board is an internal error, never a
+// protocol "Illegal move": the root reports it in one line, Search in two.
+void ReportUnfitTableMove(const Move& move, int lines);
 
 // Ply guards: Search hands over to Quiesce from searchPlyLimit on, and
 // Quiesce returns its static score from quiescePlyLimit on, so that no make
@@ -151,16 +235,18 @@ extern uint8_t pollClock;
 extern uint8_t stoppedByClock;
 extern uint32_t lastInputPoll;
 
-// The hard stop of a timed search, in milliseconds from its start (0: none).
-// The budget decides only whether another iteration begins, and one
-// iteration can take many times the last; within a game clock this bounds
-// the whole search so that the engine never loses on time. Set by the shell
-// from the clock commands; a search without a clock (depth limit, analysis,
-// the bench) has none and stays deterministic.
-extern int32_t hardTimeLimit;
+// The start of the search in progress in clock milliseconds; the hard stop
+// of a timed search counts from it.
 extern int64_t searchStartMs;
-int64_t ReadClockMilliseconds();
 
+// ---------------------------------------------------------------------------
+// The clock and the input the search polls (clock.cpp)
+// ---------------------------------------------------------------------------
+
+// Wall clock in whole milliseconds, the unit of the time budget.
+int64_t ReadClockMilliseconds();
+// The same reading in seconds, for the printed times and the rate.
+double ReadClockSeconds();
 // True when a line of input is waiting on standard input (analysis only
 // looks; nothing is read).
 int InputPending();
@@ -168,7 +254,6 @@ int InputPending();
 // ---------------------------------------------------------------------------
 // Thinking output (output.cpp)
 // ---------------------------------------------------------------------------
-double ReadClockSeconds();
 // Elapsed seconds (a difference of two clock readings) as printed: whole
 // centiseconds, truncated toward zero.
 int ElapsedCentiseconds(double seconds);

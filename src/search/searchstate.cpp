@@ -17,8 +17,9 @@ uint32_t illegalTtMoves = 0;
 // 16 bits by design. Cleared at every search.
 uint16_t historyTable[2][squareEntries][squareEntries];
 
-// Hard stop of a timed search in milliseconds after searchStartMs (0: none).
-int32_t hardTimeLimit = 0;
+// The request of the search in progress, as Think received it.
+SearchRequest searchRequest;
+// Clock milliseconds at the start of the search in progress.
 int64_t searchStartMs = 0;
 
 // Set by the driver to abandon the search; read after every child search.
@@ -36,7 +37,8 @@ double lastIterationTime = 0.0;
 // Set by the driver while analysing: Search then looks for a pending input
 // line every inputPollInterval nodes, counted from lastInputPoll.
 uint8_t pollInput = 0;
-// A timed search looks at the clock on the same schedule (hardTimeLimit).
+// A timed search looks at the clock on the same schedule (the request's
+// hardTimeLimit).
 uint8_t pollClock = 0;
 // The hard stop, not the user or the input, ended the search.
 uint8_t stoppedByClock = 0;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "eval/eval.h"
 #include "search/search.h"
 
 // Switches, 1 on and 0 off; InitTransTable sets every one of them to its
@@ -23,13 +22,8 @@ uint8_t useFlag = 1;        // one level: an exact result replaces a bound
 
 // Index bits of the first level: b - 1, b the size exponent of the block.
 uint8_t nrTtBits = 0;
-// Requested size exponent b; 0 selects the default of 19.
-int32_t hashSizeBits = 0;
-// The GUI's "memory" command may still change the size (until a command-line
-// switch or a use_hashsize setting has chosen one).
-int32_t memoryCommandAllowed = 1;
-// Replacement policy: 0 New, 1 Old, 2 Deep, 3 Big1, 4 BigAll.
-int32_t keepMethod = 0;
+// Replacement policy, chosen from the settings by every InitTransTable.
+KeepMethod keepMethod = KeepNew;
 // Entries written more than this many plies of root ply ago are stale.
 int32_t ageLimit = 720;
 
@@ -51,6 +45,30 @@ constexpr int scoreOffset = 16000;
 constexpr uint32_t scoreMask = 0x7FFF;
 
 const char* const keepMethodNames[5] = {"New", "Old", "Deep", "Big1", "BigAll"};
+
+// An entry packs five fields into word 0 and word 2 (words 1, 3 and 4 hold
+// the key's high word, the subtree's nodes and the stamp whole):
+//   word 0: check bits (the key's low word above the index) | depth << 2 | bound
+//   word 2: from << 26 | to << 20 | promotion << 18 | move kind << 15 | score + 16000
+Bound BoundOf(const TtEntry& entry) { return Bound(entry.word[0] & 3); }
+bool IsFilled(const TtEntry& entry) { return BoundOf(entry) != EmptySlot; }
+int DepthOf(const TtEntry& entry) { return int((entry.word[0] >> 2) & 31); }
+uint32_t CheckBitsOf(uint32_t word0) { return word0 >> nrTtBits; }
+
+uint32_t PackWord0(uint32_t k0, uint32_t indexMask, int depth, Bound bound) {
+    return (k0 & ~indexMask) | (uint32_t(depth) << 2) | uint32_t(bound & 3u);
+}
+
+uint32_t PackWord2(uint8_t from, uint8_t to, uint8_t promotion, uint8_t kind, int codedScore) {
+    return (uint32_t(from) << 26) | (uint32_t(to) << 20) | (uint32_t(promotion) << 18) |
+           (uint32_t(kind) << 15) | uint32_t(codedScore);
+}
+
+int FromField(uint32_t word2) { return int((word2 >> 26) & 63); }
+int ToField(uint32_t word2) { return int((word2 >> 20) & 63); }
+int PromotionField(uint32_t word2) { return int((word2 >> 18) & 3); }
+int KindField(uint32_t word2) { return int((word2 >> 15) & 7); }
+int ScoreField(uint32_t word2) { return int(word2 & scoreMask) - scoreOffset; }
 
 // Move coding of word 2. Squares are stored file-major in six bits (a1 0,
 // a2 1, ..., h8 63) so that a whole move, its promotion piece, its kind and
@@ -77,8 +95,7 @@ unsigned long SlotsInUse() {
 }
 
 bool HoldsPosition(const TtEntry& entry, uint32_t k0, uint32_t k1) {
-    return (entry.word[0] & 3) != 0 && entry.word[1] == k1 &&
-           (entry.word[0] >> nrTtBits) == (k0 >> nrTtBits);
+    return IsFilled(entry) && entry.word[1] == k1 && CheckBitsOf(entry.word[0]) == CheckBitsOf(k0);
 }
 
 // Word 4 keeps the root ply of the write in full above its low byte, so the
@@ -89,24 +106,26 @@ bool IsStale(const TtEntry& entry) {
     return int(startPly) - int(entry.word[4] >> 8) > ageLimit;
 }
 
+// The first flag set, in this order, chooses; with none set the method
+// stays as it was.
 void ChooseKeepMethod() {
-    if (Use_New)
-        keepMethod = 0;
-    else if (Use_Big1)
-        keepMethod = 3;
-    else if (Use_BigAll)
-        keepMethod = 4;
-    else if (Use_Deep)
-        keepMethod = 2;
-    else if (Use_Old)
-        keepMethod = 1;
+    if (settings.Use_New)
+        keepMethod = KeepNew;
+    else if (settings.Use_Big1)
+        keepMethod = KeepBig1;
+    else if (settings.Use_BigAll)
+        keepMethod = KeepBigAll;
+    else if (settings.Use_Deep)
+        keepMethod = KeepDeep;
+    else if (settings.Use_Old)
+        keepMethod = KeepOld;
 }
 
 // The replacement test of a collision for Deep, Big1 and BigAll; New and
 // Old are decided by the callers.
 bool NewResultWins(const TtEntry& old, int depth, uint32_t nodes) {
-    if (keepMethod == 2) return int((old.word[0] >> 2) & 31) <= depth;
-    if (keepMethod == 3 || keepMethod == 4) return old.word[3] <= nodes;
+    if (keepMethod == KeepDeep) return DepthOf(old) <= depth;
+    if (keepMethod == KeepBig1 || keepMethod == KeepBigAll) return old.word[3] <= nodes;
     return false;
 }
 
@@ -148,10 +167,10 @@ void InitMoveCoding() {
     for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
 }
 
-void InitTransTable() {
+void InitTransTable(int32_t sizeBits) {
     // 1. Defaults.
     transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
-    int b = hashSizeBits ? hashSizeBits : defaultSizeBits;
+    int b = sizeBits ? sizeBits : defaultSizeBits;
     ageLimit = 720;
     ChooseKeepMethod();
 
@@ -211,22 +230,8 @@ int MemoryCommandBits(int megabytes) {
     return 16;
 }
 
-int HashSwitchBits(int megabytes) {
-    // 22 selects the larger table and 32 the smaller one, as the switches
-    // have always done.
-    switch (megabytes) {
-        case 3: return 16;
-        case 6: return 17;
-        case 12: return 18;
-        case 22: return 20;
-        case 32: return 19;
-        case 82: return 22;
-        case 164: return 23;
-        default: return 0;
-    }
-}
-
 int TtProbe(TtHit& hit) {
+    TINHAWK_CHECK(transTable != nullptr, "TtProbe", "no table allocated");
     uint64_t key = hashHistory[gamePly];
     uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
     uint32_t index = k0 & IndexMask();
@@ -236,7 +241,7 @@ int TtProbe(TtHit& hit) {
     // second one.
     ttReads++;
     const TtEntry* entry = &transTable[index];
-    if ((entry->word[0] & 3) == 0) return 0;
+    if (!IsFilled(*entry)) return 0;
     if (!HoldsPosition(*entry, k0, k1)) {
         if (!twoLevelTable) return 0;
         ttReads++;
@@ -246,25 +251,25 @@ int TtProbe(TtHit& hit) {
 
     // 5. Unpack; mate scores come back relative to the root.
     ttHits++;
-    uint32_t w0 = entry->word[0], w2 = entry->word[2];
+    const uint32_t w2 = entry->word[2];
     int d = int(gamePly) - int(startPly);
-    int score = int(w2 & scoreMask) - scoreOffset;
+    int score = ScoreField(w2);
     if (score >= mateThreshold)
         score -= d;
     else if (score <= -mateThreshold)
         score += d;
 
-    hit.depth = int8_t((w0 >> 2) & 31);
-    hit.flag = uint8_t(w0 & 3);
+    hit.depth = int8_t(DepthOf(*entry));
+    hit.flag = BoundOf(*entry);
     hit.value = int16_t(score);
     hit.nodes = entry->word[3];
 
-    uint8_t flags = moveKindFlags[(w2 >> 15) & 7];
+    uint8_t flags = moveKindFlags[KindField(w2)];
     Move& m = hit.move;
-    m.from = boardSquare[(w2 >> 26) & 63];
-    m.to = boardSquare[(w2 >> 20) & 63];
+    m.from = boardSquare[FromField(w2)];
+    m.to = boardSquare[ToField(w2)];
     m.flags = flags;
-    m.promotion = (flags & PROMOTION) ? uint8_t(promotionPiece[(w2 >> 18) & 3] | sideToMove) : 0;
+    m.promotion = (flags & PROMOTION) ? uint8_t(promotionPiece[PromotionField(w2)] | sideToMove) : 0;
     if (!(flags & CAPTURE))
         m.captured = 0;
     else if (flags & EN_PASSANT)
@@ -274,7 +279,8 @@ int TtProbe(TtHit& hit) {
     return 1;
 }
 
-void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t nodes) {
+void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t nodes) {
+    TINHAWK_CHECK(transTable != nullptr, "TtStore", "no table allocated");
     uint64_t key = hashHistory[gamePly];
     uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
     uint32_t mask = IndexMask();
@@ -295,18 +301,17 @@ void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t 
     if (coded > int(scoreMask)) coded = int(scoreMask);
 
     TtEntry fresh;
-    fresh.word[0] = (k0 & ~mask) | (uint32_t(storedDepth) << 2) | (flag & 3u);
+    fresh.word[0] = PackWord0(k0, mask, storedDepth, flag);
     fresh.word[1] = k1;
-    fresh.word[2] = (uint32_t(compactSquare[move.from < squareEntries ? move.from : 0]) << 26) |
-                    (uint32_t(compactSquare[move.to < squareEntries ? move.to : 0]) << 20) |
-                    (uint32_t(promotionIndex[move.promotion]) << 18) |
-                    (uint32_t(moveKindIndex[move.flags]) << 15) | uint32_t(coded);
+    fresh.word[2] = PackWord2(compactSquare[move.from < squareEntries ? move.from : 0],
+                              compactSquare[move.to < squareEntries ? move.to : 0],
+                              promotionIndex[move.promotion], moveKindIndex[move.flags], coded);
     fresh.word[3] = nodes;
     fresh.word[4] = StampWord();
 
     // 2. An empty slot or the same position: always the newest result.
     TtEntry& first = transTable[k0 & mask];
-    if ((first.word[0] & 3) == 0 || HoldsPosition(first, k0, k1)) {
+    if (!IsFilled(first) || HoldsPosition(first, k0, k1)) {
         first = fresh;
         return;
     }
@@ -321,8 +326,8 @@ void TtStore(int depth, uint8_t flag, const Move& move, int16_t score, uint32_t 
             return;
         }
         ttCollisions++;
-        bool replace = (useFlag && flag == 1 && (first.word[0] & 3) != 1) || keepMethod == 0 ||
-                       NewResultWins(first, storedDepth, nodes);
+        bool replace = (useFlag && flag == ExactScore && BoundOf(first) != ExactScore) ||
+                       keepMethod == KeepNew || NewResultWins(first, storedDepth, nodes);
         if (replace) first = fresh;
         return;
     }
@@ -348,14 +353,14 @@ void ClearStaleEntries() {
     unsigned long slots = SlotsInUse();
     for (unsigned long i = 0; i < slots; i++) {
         TtEntry& entry = transTable[i];
-        if ((entry.word[0] & 3) != 0 && IsStale(entry)) entry.word[0] = 0;
+        if (IsFilled(entry) && IsStale(entry)) entry.word[0] = 0;
     }
 }
 
 unsigned long CountFilledEntries() {
     unsigned long slots = SlotsInUse(), filled = 0;
     for (unsigned long i = 0; i < slots; i++)
-        if ((transTable[i].word[0] & 3) != 0) filled++;
+        if (IsFilled(transTable[i])) filled++;
     return filled;
 }
 

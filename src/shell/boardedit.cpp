@@ -8,42 +8,12 @@
 
 namespace {
 
-// The GUI sends no castling rights with an edited position: by the protocol
-// a king and a rook on their home squares may still castle on that side.
-struct HomeSquares {
-    Square king;
-    Piece kingPiece;
-    Square rook;
-    Piece rookPiece;
-    uint8_t right;
-    uint8_t colour;
-    int side;  // index into castlingHashTable: 0 king side, 1 queen side
-};
-
-const HomeSquares castlingHomes[] = {
-    {E1, KING | WHITE, H1, ROOK | WHITE, WS, WHITE, 0},
-    {E1, KING | WHITE, A1, ROOK | WHITE, WL, WHITE, 1},
-    {E8, KING | BLACK, H8, ROOK | BLACK, BS, BLACK, 0},
-    {E8, KING | BLACK, A8, ROOK | BLACK, BL, BLACK, 1},
-};
-
 // Empties the board for an edit. The side to move is kept: the GUI chooses
 // it before "edit" (with a first move or "black"), not inside the edit.
 void ClearForEdit() {
     uint8_t side = sideToMove;
     ClearBoard();
-    sideToMove = side;
-}
-
-void GrantHomeCastlingRights() {
-    uint8_t rights = 0;
-    for (const HomeSquares& home : castlingHomes) {
-        if (board[home.king] == home.kingPiece && board[home.rook] == home.rookPiece) {
-            rights |= home.right;
-            hashHistory[gamePly] ^= castlingHashTable[home.colour][home.side];
-        }
-    }
-    castlingHistory[gamePly] = rights;
+    SetSideToMove(side);
 }
 
 }  // namespace
@@ -107,16 +77,10 @@ void ParsePiece(const char* text) {
         kind = PAWN;
         squareText = text + 1;
     } else {
-        switch (tolower((unsigned char)text[1])) {
-            case 'b': kind = BISHOP; break;
-            case 'k': kind = KING; break;
-            case 'n': kind = KNIGHT; break;
-            case 'p': kind = PAWN; break;
-            case 'q': kind = QUEEN; break;
-            case 'r': kind = ROOK; break;
-            default:
-                printf("ERROR: unknown piece in piece '%s'\n", text);
-                return;
+        kind = KindFromLetter(text[1]);
+        if (kind == EMPTY) {
+            printf("ERROR: unknown piece in piece '%s'\n", text);
+            return;
         }
         squareText = text + 2;
     }
@@ -142,8 +106,10 @@ void ParsePiece(const char* text) {
         return;
     }
 
-    // 5. Place it: lists, material and key follow.
+    // 5. Place it: lists, material and key follow, and the base tables are
+    //    scaled anew as after every placement.
     PlacePiece(Piece(kind | colour), MakeSquare(file, rank));
+    ScaleBaseTables();
 }
 
 // "undo" with an optional count; text that is no number takes back one move.
@@ -176,9 +142,9 @@ void TakeBack(const char* text) {
         }
         printf("Undoing move %d.", number);
         if (blacksMove) printf("..");
-        char text[8];
-        PlyNotation(uint16_t(ply - 1), text);
-        printf("%s\n", text);
+        char notation[8];
+        PlyNotation(uint16_t(ply - 1), notation);
+        printf("%s\n", notation);
         UnmakeMove();
     }
 }

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,7 +25,7 @@ int forceBeforeGame = 0;
 void EnsureGame() {
     if (gameInitialized == 0) {
         InitGame();
-        if (forceBeforeGame) forceMode = 1;
+        if (forceBeforeGame) SetForceMode(1);
         gameInitialized = 1;
     }
 }
@@ -67,7 +65,7 @@ int PositionRefused(int kingsOnly = 0) {
         positionRefused = 1;
         printf("tellusererror Illegal position\n");
     }
-    forceMode = 1;
+    SetForceMode(1);
     analysisDue = 0;
     return 1;
 }
@@ -81,30 +79,27 @@ void RunAnalysis() {
     maxDepth = 80;
     // 2. The engine only records moves while it analyses.
     analyzeMode = 1;
-    forceMode = 1;
+    SetForceMode(1);
     // 3. Values and tables for the material on the board.
     AnalyseMaterial();
     SetPieceValues();
     ScaleBaseTables();
-    // 4. Search; the move is neither played nor printed.
-    Move best = {};
-    Think(80, &best, &lastScore);
-    if (best.from == 0) {
-        // Mate or stalemate: announced once. The driver's stop request would
-        // cut the analysis of the next position short, so it is dropped.
-        moveNowRequest = 0;
-        analysisDue = 0;
-    } else {
-        analysisDue = InputPending();
-    }
+    // 4. Search for the side to move; the move is neither played nor printed.
+    SetEngineSide(sideToMove);
+    const SearchResult result = Think(MakeSearchRequest(80));
+    lastScore = result.score;
+    ActOnSearchEnd(result);
+    // Mate or stalemate is announced once; anything else is analysed again
+    // when a line has cut it short.
+    analysisDue = result.move.from == 0 ? 0 : InputPending();
 }
 
 void IgnoreCommand() {}
 
 void GoCommand() {
     EnsureGame();
-    forceMode = 0;
-    engineSide = sideToMove;
+    SetForceMode(0);
+    SetEngineSide(sideToMove);
 }
 
 void DepthLimitCommand() {
@@ -166,10 +161,10 @@ void NewCommand() {
     moveNowRequest = 0;
     InitGame();
     positionRefused = 0;
-    engineSide = 0;
+    SetEngineSide(BLACK);
     movesPlayed = 0;
     // An analysing engine goes on analysing the new game instead of playing.
-    forceMode = analyzeMode ? 1 : 0;
+    SetForceMode(analyzeMode ? 1 : 0);
     if (analyzeMode) analysisDue = 1;
     if (icsMode) printf("tellics say Thanks for playing me!\n");
 }
@@ -189,23 +184,25 @@ void EditCommand() {
 // Black to move and no white pawn on a2 sends "black" before "edit", and the
 // last of them before "go" always names the side to move.
 void SetColourToMove(uint8_t colour) {
-    if (gameInitialized && forceMode && gamePly == 0) sideToMove = colour;
+    if (gameInitialized && forceMode && gamePly == 0) SetSideToMove(colour);
 }
 
+// With use_bookthinker, and after an edit, the colour named is the engine's
+// own; otherwise it is the opponent's.
 void WhiteCommand() {
-    engineSide = (bookThinker || boardEdited) ? 1 : 0;
+    SetEngineSide((settings.use_bookthinker || boardEdited) ? WHITE : BLACK);
     SetColourToMove(WHITE);
 }
 
 void BlackCommand() {
-    engineSide = (bookThinker || boardEdited) ? 0 : 1;
+    SetEngineSide((settings.use_bookthinker || boardEdited) ? BLACK : WHITE);
     SetColourToMove(BLACK);
 }
 
 void ForceCommand() {
     if (!gameInitialized) forceBeforeGame = 1;
-    engineSide = 0;
-    forceMode = 1;
+    SetEngineSide(BLACK);
+    SetForceMode(1);
 }
 
 void DrawCommand() {
@@ -213,8 +210,8 @@ void DrawCommand() {
 }
 
 void ResultCommand() {
-    engineSide = 0;
-    forceMode = 1;
+    SetEngineSide(BLACK);
+    SetForceMode(1);
 }
 
 // "st" in seconds per move.
@@ -252,7 +249,7 @@ void NameCommand() {
 void AnalyzeCommand() {
     EnsureGame();
     analyzeMode = 1;
-    forceMode = 1;
+    SetForceMode(1);
     analysisDue = 1;
 }
 
@@ -371,7 +368,7 @@ void HandleLine() {
             printf("Illegal move: %s\n", commandWord);
             return;
         }
-        ParseMove(commandWord);
+        PlayMoveWord(commandWord);
         if (analyzeMode) analysisDue = 1;
         return;
     }
@@ -382,8 +379,20 @@ void HandleLine() {
 
 }  // namespace
 
+void PlayMoveWord(char* word) {
+    if (!word[0]) {
+        if (firstMoveFlag) {
+            firstMoveFlag = 0;
+            return;
+        }
+        printf("Error: (move required)\n");
+        return;
+    }
+    if (ParseMove(word)) movesPlayed++;
+}
+
 void CommandLoop() {
-    forceMode = 1;
+    SetForceMode(1);
     for (;;) {
         // 1. Analysis to start or resume, or the engine's turn.
         //    Neither searches a position that cannot arise in a game.

@@ -3,16 +3,11 @@
 // draw offers and the answer to the opponent's.
 #include <cstdio>
 
-#include "eval/eval.h"
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr const char* underscoreLine = "_______________________________________\n";
-
-// Material (king included) at or below which a side counts as in the endgame.
-constexpr uint32_t endgameMaterial = 5000;
 
 // Once a draw has been offered the offer is repeated with every move, except
 // that these ply counts let a pending offer lapse.
@@ -22,23 +17,45 @@ bool OfferLapses(int32_t plies) {
 
 }  // namespace
 
+SearchRequest MakeSearchRequest(int8_t depth) {
+    SearchRequest request;
+    request.maxDepth = depth;
+    request.timeBudget = timeBudget;
+    request.hardTimeLimit = hardTimeLimit;
+    request.analyze = analyzeMode;
+    // A "?" stops the next search only.
+    request.stopAtOnce = moveNowRequest;
+    moveNowRequest = 0;
+    request.post = postMode;
+    request.ics = icsMode;
+    request.boardEdited = boardEdited;
+    request.previousScore = lastScore;
+    return request;
+}
+
+// The search has announced the result; the engine stops playing (it goes
+// over to the black side, as after "force").
+void ActOnSearchEnd(const SearchResult& result) {
+    if (!result.mated && !result.stalemate) return;
+    SetEngineSide(BLACK);
+    SetForceMode(1);
+}
+
 int EngineTurn() {
     // The game record has room for the search above the last game ply; past
     // the limit the engine stops playing rather than overrun the history.
     if (gamePly >= gamePlyLimit) {
         printf("ERROR: game record full at ply %d, the engine stops playing\n", gamePly);
-        forceMode = 1;
+        SetForceMode(1);
         return 1;
     }
 
     // 1. Endgame switch, once per process.
-    if (endgameFlag == 0 &&
-        (uint32_t(material[WHITE]) <= endgameMaterial || uint32_t(material[BLACK]) <= endgameMaterial)) {
+    if (EndgameReached()) {
         printf("%s", underscoreLine);
         printf("\n[tinHawk] endgame reached\n");
         printf("[tinhawk] activating endgame evaluation\n");
         printf("%s", underscoreLine);
-        endgameFlag = 1;
     }
 
     // 2. Material analysis; it may raise insufficientMaterial and drawishMaterial.
@@ -46,14 +63,17 @@ int EngineTurn() {
 
     // 3. The search, with the budget of this turn's clocks.
     PlanTurnBudget();
-    Move best = {};
-    Think(maxDepth, &best, &lastScore);
+    SetEngineSide(sideToMove);
+    const SearchResult result = Think(MakeSearchRequest(maxDepth));
+    lastScore = result.score;
+    ActOnSearchEnd(result);
+    const Move best = result.move;
 
-    // 4. No move: mate or stalemate (the driver has announced it and gone to
-    //    force mode) or a depth limit of 0. Force mode in every case, or the
-    //    loop would start the same empty search again for ever.
+    // 4. No move: mate or stalemate (announced by the search) or a depth
+    //    limit of 0. Force mode in every case, or the loop would start the
+    //    same empty search again for ever.
     if (best.from == 0) {
-        forceMode = 1;
+        SetForceMode(1);
         return 1;
     }
 
@@ -61,15 +81,15 @@ int EngineTurn() {
     //    the counter (a guard below 3 keeps the engine from ever resigning).
     //    A use_resign of 0 read after an earlier non-zero one switches it
     //    off again: the value in force decides, as for every other key.
-    if (resignEnabled && use_resign != 0) {
-        if (lastScore < -resignThreshold) {
-            if (lowScoreCount >= resign_count) {
+    if (settings.resignEnabled && settings.use_resign != 0) {
+        if (lastScore < -settings.resignThreshold) {
+            if (lowScoreCount >= settings.resign_count) {
                 lowScoreCount = 0;
             } else {
-                printf("[tinhawk] score is %d | concede score is -%d\n", lastScore, resignThreshold);
+                printf("[tinhawk] score is %d | concede score is -%d\n", lastScore, settings.resignThreshold);
                 if (icsMode) {
                     printf("tellics whisper [tinhawk] score is %d | concede score is -%d\n", lastScore,
-                           resignThreshold);
+                           settings.resignThreshold);
                 }
                 lowScoreCount += 1;
                 if (lowScoreCount == 3) {
@@ -91,20 +111,19 @@ int EngineTurn() {
     }
 
     // 7. Draw offers; drawishMaterial doubles as the mark of a pending offer.
-    if (use_draw_offer) {
+    if (settings.use_draw_offer) {
         int offer = (movesPlayed >= 240 && lastScore <= 0) || drawishMaterial;
         if (offer) {
             printf("\noffer draw\n");
             if (icsMode) printf("tellics say offer draw\n");
-            drawishMaterial = OfferLapses(movesPlayed) ? 0 : 1;
+            SetDrawishMaterial(OfferLapses(movesPlayed) ? 0 : 1);
         } else {
-            drawishMaterial = 0;
+            SetDrawishMaterial(0);
         }
     }
 
     // 8. Send the move.
     char text[8];
-    SetCaptureMark();
     FormatMove(best, text);
     printf("move %s\n", text);
     if (icsMode) printf("tellics whisper kibitz %s\n", text);

@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     // 1. The engine plays Black until told otherwise.
-    engineSide = 0;
+    SetEngineSide(BLACK);
     // 2. No buffering either way: every line must reach the GUI at once, and
     //    with input read byte by byte the analysis can see pending lines on
     //    the descriptor without any of them hiding in a stdio buffer.

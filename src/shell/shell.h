@@ -1,14 +1,16 @@
-// The engine shell: start-up (main.cpp, startup.cpp), the CECP command loop
-// (commandloop.cpp), the engine's turn and the draw answer (gamecontrol.cpp),
-// time management (timecontrol.cpp), board editing and take-back
-// (boardedit.cpp). Protocol state shared with the other subsystems is
-// defined in state.cpp; engineSide, forceMode, movesPlayed and firstMoveFlag
-// are declared with the board, which reads them.
+// The engine shell, the top layer: start-up (main.cpp, startup.cpp), the
+// CECP command loop (commandloop.cpp), the engine's turn and the draw answer
+// (gamecontrol.cpp), time management (timecontrol.cpp), board editing and
+// take-back (boardedit.cpp). Its protocol state is defined in state.cpp and
+// is the shell's alone: the search gets what it needs in a SearchRequest,
+// and the board follows engineSide and forceMode through their setters.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/eval.h"
+#include "search/search.h"
 
 constexpr const char* engineVersion = "1.19wb ZU";
 
@@ -24,20 +26,27 @@ extern int32_t postMode;
 extern int32_t gameInitialized;
 extern int32_t moveNowRequest;
 extern int32_t boardEdited;
-extern int32_t bookThinker;
 extern int16_t lastScore;
 // An impossible set-up was refused: no search and no move until the next
 // "new" or "edit".
 extern int32_t positionRefused;
+extern int32_t movesPlayed;
+extern int32_t firstMoveFlag;
+
+// The table size of the next game: the index bits a switch, a "memory"
+// command or the settings file chose (0: the default), and whether "memory"
+// may still change it.
+extern int32_t hashSizeBits;
+extern int32_t memoryCommandAllowed;
 
 // Game control
-extern int32_t resignThreshold;
 extern int32_t lowScoreCount;
 
-// Time management. Units: timeBudget in milliseconds; the GUI's clocks arrive
-// in centiseconds ("time", "otim"), "st" in seconds.
+// Time management. Units: timeBudget and hardTimeLimit in milliseconds; the
+// GUI's clocks arrive in centiseconds ("time", "otim"), "st" in seconds.
 extern int8_t maxDepth;
 extern int32_t timeBudget;
+extern int32_t hardTimeLimit;
 extern int32_t movesPerControl;
 extern int32_t opponentClock;
 extern int32_t opponentClockKnown;
@@ -46,9 +55,6 @@ extern int32_t budgetFromClock;
 extern int32_t fixedTimePerMove;
 extern int32_t controlTerm;
 extern int32_t timeAdjust;
-
-// A budget no search reaches: "sd" and analysis use it.
-constexpr int32_t depthOnlyBudget = 33554432;
 
 // ---------------------------------------------------------------------------
 // Routines
@@ -60,12 +66,23 @@ void OnInterrupt(int signalNumber);
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
 void ReadHashSwitches(int argc, char** argv);
+// What the settings file decides that the shell keeps itself: the time
+// term and the table size, which also locks out "memory".
+void ApplySettings();
 void InitGame();
 
 void CommandLoop();
+// The opponent's move word: the first empty word of a game passes
+// silently; a move played is counted in movesPlayed.
+void PlayMoveWord(char* word);
 // The engine's turn; returns 0 when the command loop is to end (resignation,
 // draw claim).
 int EngineTurn();
+// The request of a search from the protocol state, with the one-shot "?"
+// taken out of it.
+SearchRequest MakeSearchRequest(int8_t depth);
+// A mate or stalemate at the root ends the game: the engine stops playing.
+void ActOnSearchEnd(const SearchResult& result);
 void AnswerDrawOffer();
 
 void SetLevel(int movesPerTimeControl);
@@ -76,11 +93,6 @@ void ResetGameClocks();
 void OpponentClockCommand(int32_t centiseconds);  // "otim"
 void SecondsPerMoveCommand(int32_t seconds);      // "st"
 void DepthCommand(int32_t depth);                 // "sd"
-
-// Reads a decimal number like "%d" (blanks, sign, digits up to the first
-// other character) but clamps it to the int range instead of overflowing.
-// Returns 0 when the text holds no digits.
-int ParseNumber(const char* text, int& value);
 
 void EditBoard();
 void ParsePiece(const char* text);

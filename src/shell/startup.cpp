@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "eval/eval.h"
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
 
 // The command-line switches and the table size in megabytes each one asks
-// for. The index bits come from the table code, which maps the settings
+// for. The index bits come from HashSwitchBits, which maps the settings
 // file's use_hashsize values the same way (22 MB is the larger table).
 struct HashSwitch {
     const char* text;
@@ -55,10 +53,8 @@ void ReadHashSwitches(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         for (const HashSwitch& hashSwitch : hashSwitches) {
             if (strcmp(argv[i], hashSwitch.text) == 0) {
-                int bits = HashSwitchBits(hashSwitch.megabytes);
                 memoryCommandAllowed = 0;
-                hashSizeBits = bits;
-                nrTtBits = uint8_t(bits);
+                hashSizeBits = HashSwitchBits(hashSwitch.megabytes);
                 i++;
                 break;
             }
@@ -73,36 +69,33 @@ void PrintAllocationCounts() {
     printf("Allocated path moves: %d\n", pathMoveCount);
 }
 
+// A time_adjust from the settings file takes the place of the built-in 60;
+// echoing it and then ignoring it would tell the user something false. A
+// table size from the file wins over the command line and "memory" alike.
+void ApplySettings() {
+    timeAdjust = settings.time_adjust != 0 ? settings.time_adjust : 60;
+    if (settings.hashSizeBits != 0) {
+        hashSizeBits = settings.hashSizeBits;
+        memoryCommandAllowed = 0;
+    }
+}
+
 // Every new game starts here: the settings file is read again, the keys are
 // drawn anew and every table is rebuilt, so nothing of the last game leaks
 // into the next one except what the protocol keeps on purpose.
 void InitGame() {
-    // 1. Settings, then the keys the position will be hashed with.
+    // 1. Settings, and what of them the shell keeps itself.
     ReadSettings("tinhawk.ini");
-    // A fixed seed replays a game, a report or a fuzz case byte for byte.
-    if (key_seed != 0) InitHashKeys(uint32_t(key_seed));
-    else InitHashKeys();
-    CheckHashKeys();
-    // 2. An empty board and the move tables that must be built on it.
-    ClearBoard();
-    InitMoveTables();
-    InitPieceChars();
-    SetPieceValues();
-    // 3. The counters start from zero with the game's first allocation.
-    pathMoveCount = 0;
-    moveListCount = 0;
-    // 4. The starting position and the tables that depend on it.
-    SetupInitialPosition();
-    InitMoveCoding();
-    ScaleBaseTables();
-    InitTransTable();
-    // 5. The shell's per-game state. A time_adjust from the settings file
-    //    takes the place of the built-in 60; echoing it and then ignoring it
-    //    would tell the user something false.
+    ApplySettings();
+    // 2. The keys (from the clock, or from key_seed, which replays a game, a
+    //    report or a fuzz case byte for byte), the board with the initial
+    //    position, and the table of the size in force.
+    const uint32_t keySeed = settings.key_seed != 0 ? uint32_t(settings.key_seed) : keysFromClock;
+    SetUpGame(nullptr, keySeed, hashSizeBits);
+    // 3. The shell's per-game state.
     firstMoveFlag = 1;
-    forceMode = 0;
+    SetForceMode(0);
     maxDepth = 80;
     movesPlayed = 0;
-    timeAdjust = settingsTimeAdjust != 0 ? settingsTimeAdjust : 60;
     ResetGameClocks();
 }

@@ -1,14 +1,11 @@
-// Protocol and game state of the shell, shared with the rest of the engine.
+// Protocol and game state of the shell. The search hears of it in each
+// SearchRequest; none of it is read below the shell.
 #include "shell/shell.h"
 
 // The line last read (at most 255 characters and its line end) and its first word.
 char lineBuffer[256];
 char commandWord[256];
 
-// Colour the engine plays: 1 White, 0 Black.
-uint8_t engineSide = 0;
-// 1 while the engine only records moves and never starts a search.
-int32_t forceMode = 1;
 // Plies played in the current game through the protocol, both sides.
 int32_t movesPlayed = 0;
 // Lets the first empty move word of a game pass silently.
@@ -21,19 +18,24 @@ int32_t postMode = 1;         // thinking output wanted
 int32_t gameInitialized = 0;  // InitGame has run at least once
 int32_t moveNowRequest = 0;   // "?": the next search stops at once
 int32_t boardEdited = 0;      // a position was set up with "edit"; never cleared
-int32_t bookThinker = 0;      // the use_bookthinker setting
 int16_t lastScore = 0;        // score of the last search, engine's point of view
 int32_t positionRefused = 0;  // an impossible set-up was refused; cleared by "new" and "edit"
 
-// Resign when lastScore stays below -resignThreshold (evaluation units).
-int32_t resignThreshold = 900;
+// Requested size exponent b of the table; 0 selects the default of 19.
+int32_t hashSizeBits = 0;
+// The GUI's "memory" command may still change the size (until a command-line
+// switch or a use_hashsize setting has chosen one).
+int32_t memoryCommandAllowed = 1;
+
 // Consecutive engine turns below the threshold; survives new games.
 int32_t lowScoreCount = 0;
 
 // Deepest iteration of the next search.
 int8_t maxDepth = 80;
-// Milliseconds the next search may use.
+// Milliseconds the next search may use for starting iterations.
 int32_t timeBudget = 0;
+// Milliseconds after which a timed search stops inside an iteration (0: none).
+int32_t hardTimeLimit = 0;
 // Moves per player in a time control, from "level".
 int32_t movesPerControl = 40;
 // The opponent's clock from "otim" (centiseconds) divided by 6.

@@ -1,19 +1,11 @@
-// Time management: the clock commands turn into the two limits the search
-// honours, timeBudget (milliseconds) and maxDepth. The budget is computed
-// from the latest clocks when the engine's turn starts.
-#include <cctype>
+// Time management: the clock commands turn into the limits the search
+// honours, timeBudget and hardTimeLimit (milliseconds) and maxDepth. The
+// budget is computed from the latest clocks when the engine's turn starts.
 #include <cstdint>
 
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
-
-int32_t ClampToInt32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return int32_t(value);
-}
 
 // A hard stop in milliseconds with room for the way back to the GUI; never
 // 0, which would mean no limit.
@@ -23,20 +15,6 @@ int64_t HardLimitFor(int64_t milliseconds) {
 }
 
 }  // namespace
-
-int ParseNumber(const char* text, int& value) {
-    while (isspace((unsigned char)*text)) text++;
-    bool negative = *text == '-';
-    if (*text == '+' || *text == '-') text++;
-    if (!isdigit((unsigned char)*text)) return 0;
-    int64_t number = 0;
-    for (; isdigit((unsigned char)*text); text++) {
-        number = number * 10 + (*text - '0');
-        if (number > int64_t(INT32_MAX) + 1) number = int64_t(INT32_MAX) + 1;
-    }
-    value = ClampToInt32(negative ? -number : number);
-    return 1;
-}
 
 // "level" MPS BASE INC: only the moves per control matter; sudden death
 // (0 moves) is planned as if 40 moves had to be made.

@@ -14,7 +14,8 @@ class MakeMoveTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         // Zero working tables: the sums then move by the adjustments only.
-        memset(pieceSquareTable, 0, sizeof pieceSquareTable);
+        static const int16_t zeros[pieceKinds][2][squareEntries] = {};
+        SetPieceSquareTables(zeros);
     }
 };
 
@@ -26,7 +27,7 @@ TEST_F(MakeMoveTest, CastlingAddsTheIncentiveLongHalfOfIt) {
     } cases[] = {{80, "e1g1", 80}, {80, "e1c1", 40}, {81, "e1c1", 40}, {-81, "e1c1", -40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
-        castling_incentive = c.incentive;
+        SetCastlingIncentive(c.incentive);
         Load("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
         int16_t before = pieceSquareSum[WHITE];
         Play(c.move);
@@ -37,7 +38,7 @@ TEST_F(MakeMoveTest, CastlingAddsTheIncentiveLongHalfOfIt) {
 }
 
 TEST_F(MakeMoveTest, CaptureCostsTheBonusEnPassantDoesNot) {
-    captureBonus = 80;
+    SetCaptureBonus(80);
     Load("r3k3/8/8/3pP3/8/8/8/R3K3 w - d6 0 1");
     int16_t before = pieceSquareSum[BLACK];
     int32_t materialBefore = material[BLACK];
@@ -94,8 +95,8 @@ TEST_F(MakeMoveTest, RedoShortcutKeepsTheStoredText) {
         return std::string(text);
     };
     Load("4k3/4p3/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    engineSide = WHITE;
-    forceMode = 0;
+    SetEngineSide(WHITE);
+    SetForceMode(0);
     Play("e4d5");
     EXPECT_EQ(TextAt(0), " e4xd5 ");
     EXPECT_EQ(redoLimit, 1);
@@ -105,7 +106,7 @@ TEST_F(MakeMoveTest, RedoShortcutKeepsTheStoredText) {
     EXPECT_EQ(redoLimit, 2);
     // The stored move again, in a context that would write it as e4-d5: no
     // new text, limit unchanged.
-    engineSide = BLACK;
+    SetEngineSide(BLACK);
     Play("e4d5");
     EXPECT_EQ(TextAt(0), " e4xd5 ");
     EXPECT_EQ(redoLimit, 2);

@@ -1,5 +1,9 @@
 // Move generation, evasions and attack detection: the generation order and
 // the edge cases perft counts cannot see.
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "boardtest.h"
 
 using namespace boardtest;
@@ -132,8 +136,33 @@ TEST_F(MoveGenTest, CapturesOfAPromotingPawn) {
     ASSERT_EQ(count, 4);
     const char* expected[] = {"e7e8q", "e7e8n", "e7e8r", "e7e8b"};
     for (int i = 0; i < 4; i++) EXPECT_EQ(Coordinates(list[i]), expected[i]);
-    ReleaseMoveList(list);
+    FreeMoveList(list);
 }
+
+#ifdef TINHAWK_CHECKS
+// The capture generator reads the check and pin scan; in checked builds a
+// scan of another position (here the one before a move) is caught.
+TEST_F(MoveGenTest, CaptureGeneratorNeedsTheScanOfItsPosition) {
+    Load("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    Generate();
+    Play("e1d1");
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    // The message goes to standard output; the child sends it where the
+    // death test reads.
+    EXPECT_DEATH(
+        {
+            fflush(stdout);
+            dup2(2, 1);
+            GenerateCaptures(list, count);
+        },
+        "position check failed in GenerateCaptures");
+    UnmakeMove();
+    GenerateCaptures(list, count);
+    EXPECT_EQ(count, 1);
+    FreeMoveList(list);
+}
+#endif
 
 TEST_F(MoveGenTest, NoMoveHandsOutNothingButCounts) {
     Load("k7/8/1Q6/8/8/8/8/7K b - - 0 1");

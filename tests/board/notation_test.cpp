@@ -13,7 +13,6 @@ class NotationTest : public BoardTest {
     std::string Text(const std::string& move) {
         Move m = FindMove(move);
         char text[8];
-        SetCaptureMark();
         FormatMove(m, text);
         return text;
     }
@@ -47,8 +46,8 @@ TEST_F(NotationTest, SevenCharactersForBothSides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         Load(c.fen);
-        engineSide = c.engine;
-        forceMode = c.force;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         EXPECT_EQ(Text(c.move), c.text);
     }
 }
@@ -70,11 +69,11 @@ TEST_F(NotationTest, MakeMoveStoresTheTextOfItsMoment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         Load(fen);
-        engineSide = c.engine;
-        forceMode = c.force;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         Play(c.move);
-        engineSide ^= 1;
-        forceMode = !c.force;
+        SetEngineSide(c.engine ^ 1);
+        SetForceMode(!c.force);
         Play(GeneratedText().front());
         char text[8];
         PlyNotation(0, text);
@@ -122,17 +121,17 @@ TEST_F(NotationTest, WordsPlayTheirMoves) {
     for (const ParseCase& c : parseCases) {
         SCOPED_TRACE(c.name);
         Load(c.fen);
-        engineSide = c.engine;
-        forceMode = c.force;
-        movesPlayed = 0;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         Move expected = FindMove(c.played);
         char word[256];
         strcpy(word, c.word);
-        EXPECT_EQ(Quietly([&] { ParseMove(word); }), "");
+        int played = 0;
+        EXPECT_EQ(Quietly([&] { played = ParseMove(word); }), "");
         EXPECT_STREQ(word, c.rewritten);
         ASSERT_EQ(gamePly, 1);
         EXPECT_TRUE(SameMove(moveHistory[0], expected));
-        EXPECT_EQ(movesPlayed, 1);
+        EXPECT_EQ(played, 1);
     }
 }
 
@@ -150,27 +149,17 @@ TEST_F(NotationTest, WordsThatMatchNoMove) {
     for (const ParseCase& c : refusedCases) {
         SCOPED_TRACE(c.name);
         Load(c.fen);
-        engineSide = c.engine;
-        forceMode = c.force;
-        movesPlayed = 0;
+        SetEngineSide(c.engine);
+        SetForceMode(c.force);
         char word[256];
         strcpy(word, c.word);
-        std::string output = Quietly([&] { ParseMove(word); });
+        int played = 1;
+        std::string output = Quietly([&] { played = ParseMove(word); });
         EXPECT_STREQ(word, c.rewritten);
         EXPECT_EQ(output, "Error (ambiguous move): " + std::string(c.rewritten) + "\n");
         EXPECT_EQ(gamePly, 0);
-        EXPECT_EQ(movesPlayed, 0);
+        EXPECT_EQ(played, 0);
     }
-}
-
-TEST_F(NotationTest, EmptyWordPassesOnceAfterNewGame) {
-    StartPosition();
-    firstMoveFlag = 1;
-    char word[8] = "";
-    EXPECT_EQ(Quietly([&] { ParseMove(word); }), "");
-    EXPECT_EQ(firstMoveFlag, 0);
-    EXPECT_EQ(Quietly([&] { ParseMove(word); }), "Error: (move required)\n");
-    EXPECT_EQ(gamePly, 0);
 }
 
 TEST_F(NotationTest, NoMovePastTheGamePlyLimit) {

@@ -91,7 +91,7 @@ unsigned long long Walk(int depth, bool exactSums, std::string& fault) {
         if (checkCount || (m.flags & (CAPTURE | PROMOTION))) expected.push_back(m);
     bool same = expected.size() == captureCount;
     for (size_t i = 0; same && i < expected.size(); i++) same = SameMove(expected[i], captures[i]);
-    ReleaseMoveList(captures);
+    FreeMoveList(captures);
     if (!same) {
         fault = "GenerateCaptures differs from the captures of GenerateMoves";
         return 0;
@@ -123,8 +123,8 @@ TEST_F(WalkTest, MakeUnmakeKeepsEveryNodeSoundAndGivesItBack) {
     for (bool exactSums : {false, true}) {
         // Working tables with real values; the adjustments off for the exact pass.
         Quietly([] { PreparePieceSquareTables(); });
-        captureBonus = exactSums ? 0 : 80;
-        castling_incentive = exactSums ? 0 : 81;
+        SetCaptureBonus(exactSums ? 0 : 80);
+        SetCastlingIncentive(exactSums ? 0 : 81);
         for (const EpdLine& line : lines) {
             SCOPED_TRACE(line.fen);
             Load(line.fen.c_str());

@@ -3,7 +3,6 @@
 // walks from the usual test positions never meet.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,26 +15,8 @@
 
 namespace {
 
-// Once per test program: move tables, keys, piece values and a small table.
-void InitEngineOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    ::testing::internal::CaptureStdout();
-    InitHashKeys(20240601u);
-    ClearBoard();
-    InitMoveTables();
-    InitPieceChars();
-    SetPieceValues();
-    moveListCount = 0;
-    pathMoveCount = 0;
-    SetupInitialPosition();
-    InitMoveCoding();
-    ScaleBaseTables();
-    hashSizeBits = 16;
-    InitTransTable();
-    ::testing::internal::GetCapturedStdout();
-}
+// The root ply of the mate distances (the search's startPly).
+uint16_t rootPly = 0;
 
 std::string SquareName(Square s) {
     return std::string(1, char('a' + FileOf(s) - 1)) + char('0' + RankOf(s));
@@ -46,17 +27,17 @@ int16_t StaticScore() {
     return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
 }
 
-int16_t EvaluateWithoutTable() { return Evaluate(-1, 0, 0, 0); }
+int16_t EvaluateWithoutTable() { return Evaluate(rootPly).score; }
 
 // Walks the legal-move tree and compares Evaluate's verdict with the
 // generator's at every node. Counts the leaves so that the walk itself can
 // be checked against the known perft numbers.
 class OracleWalk {
 public:
-    explicit OracleWalk(const std::string& fen) : fen(fen) {}
+    explicit OracleWalk(const std::string& position) : fen(position) {}
 
     uint64_t Run(int depth) {
-        startPly = gamePly;
+        rootPly = gamePly;
         Node(depth);
         return leaves;
     }
@@ -88,7 +69,7 @@ private:
         uint8_t count = 0;
         GenerateMoves(list, count);
         if (count == 0) {
-            int16_t expected = inCheck ? int16_t(gamePly - startPly - mateScore) : int16_t(0);
+            int16_t expected = inCheck ? int16_t(gamePly - rootPly - mateScore) : int16_t(0);
             (inCheck ? mates : stalemates)++;
             if (score != expected)
                 Fail("no legal move: expected " + std::to_string(expected) + ", got " +
@@ -104,7 +85,7 @@ private:
 
         if (depth == 0 || count == 0) {
             if (depth == 0) leaves++;
-            ReleaseMoveList(list);
+            FreeMoveList(list);
             return;
         }
         for (int i = 0; i < count && failures <= 5; i++) {
@@ -114,7 +95,7 @@ private:
             UnmakeMove();
             path.pop_back();
         }
-        ReleaseMoveList(list);
+        FreeMoveList(list);
     }
 
     std::string fen;
@@ -122,19 +103,18 @@ private:
     uint64_t leaves = 0;
 };
 
+// A fresh engine with a new game: fixed keys, no table.
 class EvaluateTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InitEngineOnce(); }
     void SetUp() override {
-        transpo = 1;
-        ttValue = 1;
-        keepMethod = 0;
-        nodeCount = 0;
-        tableNodeCount = 0;
+        ::testing::internal::CaptureStdout();
+        ResetEngineState();
+        SetUpGame(nullptr, 20240601u, noTable);
+        ::testing::internal::GetCapturedStdout();
     }
     void Load(const char* fen) {
         ASSERT_EQ(LoadFen(fen), 1) << fen;
-        startPly = gamePly;
+        rootPly = gamePly;
     }
 };
 
@@ -185,8 +165,6 @@ TEST_F(EvaluateTest, AgreesWithGeneratorOnPerftWalks) {
     RecordProperty("checks", checks);
 }
 
-enum class Verdict { Mate, Stalemate, InCheck, Static };
-
 struct HandCase {
     const char* name;
     const char* fen;
@@ -194,11 +172,11 @@ struct HandCase {
 };
 
 const HandCase handCases[] = {
-    {"fool's mate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", Verdict::Mate},
+    {"fool's mate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", Verdict::Mated},
     {"stalemate with a queen up", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", Verdict::Stalemate},
     {"double check, boxed king, the queen could block the rook",
-     "r6k/8/8/3Q4/8/8/1Pn5/KR6 w - - 0 1", Verdict::Mate},
-    {"pinned bishop moves along the pin", "4k2q/8/8/8/8/p2b4/PB6/K7 w - - 0 1", Verdict::Static},
+     "r6k/8/8/3Q4/8/8/1Pn5/KR6 w - - 0 1", Verdict::Mated},
+    {"pinned bishop moves along the pin", "4k2q/8/8/8/8/p2b4/PB6/K7 w - - 0 1", Verdict::Quiet},
     {"pinned knight never moves", "4k2q/8/8/8/8/p2b4/PN6/K7 w - - 0 1", Verdict::Stalemate},
     {"bishop pinned on a rank never moves", "4k3/8/8/8/8/p7/P7/KB5r w - - 0 1",
      Verdict::Stalemate},
@@ -207,39 +185,39 @@ const HandCase handCases[] = {
     {"pawn pinned on a diagonal neither pushes nor takes off the pin line",
      "4k2q/8/8/8/8/p2b4/PP6/K7 w - - 0 1", Verdict::Stalemate},
     {"a pawn pinned on its file cannot take the checking knight",
-     "r6k/8/8/8/8/1npb4/P7/K7 w - - 0 1", Verdict::Mate},
+     "r6k/8/8/8/8/1npb4/P7/K7 w - - 0 1", Verdict::Mated},
     {"only move takes the checking rook", "6k1/8/8/4R3/8/8/6PP/4r2K w - - 0 1", Verdict::InCheck},
     {"only move blocks on the back rank", "6k1/8/8/8/8/4N3/6PP/4r2K w - - 0 1", Verdict::InCheck},
     {"only move is a double step block (white)", "7k/8/8/r7/r6K/r7/3P4/8 w - - 0 1",
      Verdict::InCheck},
     {"double step block through an occupied square", "7k/8/8/r7/r6K/3p4/3Pn3/5b2 w - - 0 1",
-     Verdict::Mate},
+     Verdict::Mated},
     {"a pawn pinned on a diagonal cannot block", "4k3/8/8/7r/K6r/1P6/8/1n1b4 w - - 0 1",
-     Verdict::Mate},
-    {"a pinned knight cannot block", "4k3/8/8/7r/K6r/1N6/8/1n1b4 w - - 0 1", Verdict::Mate},
+     Verdict::Mated},
+    {"a pinned knight cannot block", "4k3/8/8/7r/K6r/1N6/8/1n1b4 w - - 0 1", Verdict::Mated},
     {"a pinned bishop cannot leave its pin line to block", "4k3/8/8/7r/K6r/1B6/8/1n1b4 w - - 0 1",
-     Verdict::Mate},
+     Verdict::Mated},
     {"only move: a pinned bishop takes its pinner", "4k3/8/8/8/8/p1qb4/PB6/K7 w - - 0 1",
-     Verdict::Static},
-    {"only moves are knight captures", "4k2N/5p2/6p1/8/8/p2b4/P7/K7 w - - 0 1", Verdict::Static},
-    {"only move is a pawn capture", "1r5k/8/4pn2/4P3/8/p7/P7/K7 w - - 0 1", Verdict::Static},
+     Verdict::Quiet},
+    {"only moves are knight captures", "4k2N/5p2/6p1/8/8/p2b4/P7/K7 w - - 0 1", Verdict::Quiet},
+    {"only move is a pawn capture", "1r5k/8/4pn2/4P3/8/p7/P7/K7 w - - 0 1", Verdict::Quiet},
     {"only move is a double step block (black)", "8/3p4/R7/R6k/R7/8/8/7K b - - 0 1",
      Verdict::InCheck},
-    {"only move is en passant", "1r5k/8/4p3/3pP3/8/p7/P7/K7 w - d6 0 1", Verdict::Static},
+    {"only move is en passant", "1r5k/8/4p3/3pP3/8/p7/P7/K7 w - d6 0 1", Verdict::Quiet},
     {"en passant would open the king's rank", "k4br1/8/4p3/r2pP2K/8/8/8/4b3 w - d6 0 1",
      Verdict::Stalemate},
     {"en passant with the rook on another rank, king on the edge",
-     "k4br1/8/r3p3/3pP2K/8/8/8/4b3 w - d6 0 1", Verdict::Static},
+     "k4br1/8/r3p3/3pP2K/8/8/8/4b3 w - d6 0 1", Verdict::Quiet},
     {"en passant would open a diagonal through the captured pawn",
      "q1k5/b7/4p3/3pP3/8/8/r7/7K w - d6 0 1", Verdict::Stalemate},
     {"en passant with the queen off that diagonal", "1qk5/b7/4p3/3pP3/8/8/r7/7K w - d6 0 1",
-     Verdict::Static},
+     Verdict::Quiet},
     {"en passant takes the checking pawn", "1r5k/8/p7/Pp1n4/K7/7r/8/8 w - b6 0 1",
      Verdict::InCheck},
     {"en passant of the checker would open a diagonal", "1r5k/8/p1b5/Pp1n4/K7/7r/8/8 w - b6 0 1",
-     Verdict::Mate},
+     Verdict::Mated},
     {"en passant of the checker by a pawn pinned on its file",
-     "r6k/8/2p5/Pp1n4/K7/7r/8/8 w - b6 0 1", Verdict::Mate},
+     "r6k/8/2p5/Pp1n4/K7/7r/8/8 w - b6 0 1", Verdict::Mated},
     {"black en passant would open the king's rank", "4B3/8/8/8/R2Pp2k/4P3/8/K4BR1 b - d3 0 1",
      Verdict::Stalemate},
 };
@@ -250,12 +228,14 @@ TEST_F(EvaluateTest, HandPositions) {
     for (const HandCase& c : handCases) {
         SCOPED_TRACE(c.name);
         Load(c.fen);
-        int16_t score = EvaluateWithoutTable();
+        const Evaluation evaluation = Evaluate(rootPly);
+        const int16_t score = evaluation.score;
+        EXPECT_EQ(evaluation.verdict, c.verdict);
         switch (c.verdict) {
-            case Verdict::Mate: EXPECT_EQ(score, -mateScore); break;
+            case Verdict::Mated: EXPECT_EQ(score, -mateScore); break;
             case Verdict::Stalemate: EXPECT_EQ(score, 0); break;
             case Verdict::InCheck: EXPECT_EQ(score, -infinityScore); break;
-            case Verdict::Static: EXPECT_EQ(score, StaticScore()); break;
+            case Verdict::Quiet: EXPECT_EQ(score, StaticScore()); break;
         }
         OracleWalk walk(c.fen);
         walk.Run(2);
@@ -270,7 +250,7 @@ TEST_F(EvaluateTest, MateScoreCountsPliesFromTheRoot) {
         int16_t score;
     } cases[] = {{0, -10000}, {2, -9998}, {5, -9995}};
     for (const auto& c : cases) {
-        startPly = uint16_t(gamePly - c.distance);
+        rootPly = uint16_t(gamePly - c.distance);
         EXPECT_EQ(EvaluateWithoutTable(), c.score) << "distance " << c.distance;
     }
 }
@@ -282,79 +262,6 @@ TEST_F(EvaluateTest, ThreeCheckersReportedAndScoredAsMate) {
     int16_t score = EvaluateWithoutTable();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error (times in check): 3\n");
     EXPECT_EQ(score, -mateScore);
-}
-
-// The table entry of a quiet position bounds or replaces the static score,
-// whether the caller passes it or Evaluate looks it up itself.
-TEST_F(EvaluateTest, TableEntryBoundsTheStaticScore) {
-    Load("rnbqkb1r/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    const int16_t s = EvaluateWithoutTable();
-    ASSERT_EQ(s, StaticScore());
-    const struct {
-        const char* name;
-        uint8_t flag;
-        int16_t value;
-        int16_t expected;
-    } cases[] = {
-        {"exact replaces", 1, int16_t(s + 77), int16_t(s + 77)},
-        {"upper bound below lowers", 2, int16_t(s - 50), int16_t(s - 50)},
-        {"upper bound above keeps", 2, int16_t(s + 50), s},
-        {"lower bound above raises", 3, int16_t(s + 50), int16_t(s + 50)},
-        {"lower bound below keeps", 3, int16_t(s - 50), s},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Evaluate(4, c.value, c.flag, 10), c.expected);
-        EXPECT_EQ(Evaluate(0, c.value, c.flag, 10), c.expected) << "depth is not compared";
-        EXPECT_EQ(Evaluate(-1, c.value, c.flag, 10), s) << "depth -1 means no entry";
-        TtStore(3, c.flag, Move{0, 0, 0, 0, 0}, c.value, 10);
-        EXPECT_EQ(Evaluate(-2, 0, 0, 0), c.expected) << "looked up in the table";
-        transpo = 0;
-        EXPECT_EQ(Evaluate(-2, 0, 0, 0), s) << "table switched off";
-        transpo = 1;
-        ttValue = 0;
-        EXPECT_EQ(Evaluate(4, c.value, c.flag, 10), s) << "table values switched off";
-        EXPECT_EQ(Evaluate(-2, 0, 0, 0), s) << "table values switched off";
-        ttValue = 1;
-    }
-}
-
-TEST_F(EvaluateTest, TableNeverOverridesCheckMateOrStalemate) {
-    const struct {
-        const char* fen;
-        int16_t expected;
-    } cases[] = {
-        {"6k1/8/8/8/8/4N3/6PP/4r2K w - - 0 1", -infinityScore},
-        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", -mateScore},
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fen);
-        Load(c.fen);
-        EXPECT_EQ(Evaluate(5, 1234, 1, 10), c.expected);
-        TtStore(5, 1, Move{0, 0, 0, 0, 0}, 1234, 10);
-        EXPECT_EQ(Evaluate(-2, 0, 0, 0), c.expected);
-    }
-}
-
-// Under BigAll a used table value credits its subtree to the node counters.
-TEST_F(EvaluateTest, BigAllCreditsTableNodes) {
-    Load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    const struct {
-        int32_t method;
-        uint8_t ttValueSwitch;
-        int8_t depth;
-        uint32_t credited;
-    } cases[] = {{4, 1, 3, 1234}, {4, 1, -1, 0}, {4, 0, 3, 0}, {3, 1, 3, 0}, {0, 1, 3, 0}};
-    for (const auto& c : cases) {
-        keepMethod = c.method;
-        ttValue = c.ttValueSwitch;
-        nodeCount = 100;
-        tableNodeCount = 7;
-        Evaluate(c.depth, 0, 2, 1234);
-        EXPECT_EQ(nodeCount, 100 + c.credited) << "keep method " << c.method;
-        EXPECT_EQ(tableNodeCount, 7 + c.credited) << "keep method " << c.method;
-    }
 }
 
 }  // namespace

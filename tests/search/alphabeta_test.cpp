@@ -142,10 +142,9 @@ TEST_F(SearchTest, TableMoveEqualToRefutationMoveSearchedOnce) {
         const Move move = FindMove("a3", "a4");  // far from the first in order
         line = NewPathMove();
         line->move = move;
-        SetCaptureMark();
         FormatMove(move, line->text);
         // Too shallow to cut the node off, but its move is offered.
-        if (withTableMove) TtStore(0, 1, move, 0, 1);
+        if (withTableMove) TtStore(0, ExactScore, move, 0, 1);
         ttHits = 0;
         Search(3, -infinityScore, infinityScore, &line);
         if (withTableMove) {
@@ -164,7 +163,7 @@ TEST_F(SearchTest, TableMoveThatDoesNotFitIsIgnored) {
     Move foreign{};
     foreign.from = MakeSquare(4, 2);  // d2: empty
     foreign.to = MakeSquare(4, 4);
-    TtStore(5, 1, foreign, 777, 1);
+    TtStore(5, ExactScore, foreign, 777, 1);
     testing::internal::CaptureStdout();
     const int16_t score = Search(1, -infinityScore, infinityScore, &line);
     const std::string out = testing::internal::GetCapturedStdout();

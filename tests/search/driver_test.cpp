@@ -20,13 +20,18 @@ class ThinkTest : public ::testing::Test {
 protected:
     void Start(const char* fen) {
         ASSERT_TRUE(SetUpPosition(fen));
+        request = searchtest::Request(80);
+        request.previousScore = 1234;
         lists = moveListCount;
         nodes = pathMoveCount;
     }
-    // Runs the driver and returns what it printed.
+    // Runs the driver on the request and returns what it printed.
     std::string Run(int depth) {
+        request.maxDepth = int8_t(depth);
         testing::internal::CaptureStdout();
-        Think(int8_t(depth), &best, &score);
+        result = Think(request);
+        best = result.move;
+        score = result.score;
         return testing::internal::GetCapturedStdout();
     }
     // The depth the driver stored for the root.
@@ -38,10 +43,9 @@ protected:
     void TearDown() override {
         EXPECT_EQ(moveListCount, lists);
         EXPECT_EQ(pathMoveCount, nodes);
-        analyzeMode = 0;
-        forceMode = 0;
-        moveNowRequest = 0;
     }
+    SearchRequest request;
+    SearchResult result{};
     Move best{};
     int16_t score = 1234;
     uint16_t lists = 0, nodes = 0;
@@ -83,8 +87,8 @@ TEST_F(ThinkTest, FindsMatesAndStopsAtTheirDepth) {
 TEST_F(ThinkTest, AnalysisGoesOnAfterTheShortestMate) {
     Start("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
     searchtest::PipedInput input;
-    analyzeMode = 1;
-    forceMode = 1;
+    request.analyze = 1;
+    SetForceMode(1);
     const std::string out = Run(3);
     EXPECT_EQ(out.find("Shortest mate found, stop"), std::string::npos);
     EXPECT_EQ(score, mateScore - 1);
@@ -127,16 +131,16 @@ TEST_F(ThinkTest, ScoreIsTheRootValue) {
 // stops before iteration 2.
 TEST_F(ThinkTest, ZeroBudgetStillRunsIterationOne) {
     Start("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2");
-    timeBudget = 0;
-    postMode = 1;
+    request.timeBudget = 0;
+    request.post = 1;
     std::string out = Run(20);
     EXPECT_TRUE(SameMove(best, FindMove("d8", "h4"))) << MoveText(best);
     EXPECT_EQ(score, mateScore - 1);
     EXPECT_NE(out.find("\n 1 9999 "), std::string::npos) << out;
 
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    timeBudget = 0;
-    postMode = 1;
+    request.timeBudget = 0;
+    request.post = 1;
     out = Run(20);
     EXPECT_NE(out.find("\n 1 "), std::string::npos) << out;
     EXPECT_EQ(out.find("\n 2 "), std::string::npos) << out;
@@ -147,12 +151,9 @@ TEST_F(ThinkTest, ZeroBudgetStillRunsIterationOne) {
 // byte) reports no nodes and no rate, whatever an earlier search left.
 TEST_F(ThinkTest, NoIterationReportsNoRate) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    const int32_t savedShow = show_hash_stats;
-    show_hash_stats = 1;
+    settings.show_hash_stats = 1;
     lastIterationTime = 0.001;
-    postMode = 0;
     const std::string out = Run(int8_t(200));
-    show_hash_stats = savedShow;
     EXPECT_NE(out.find("0 nodes (int:0, leaf:0, quies:0), 0 n/s\n"), std::string::npos) << out;
     EXPECT_EQ(score, 1234);
 }
@@ -162,18 +163,16 @@ TEST_F(ThinkTest, NoIterationReportsNoRate) {
 // the depth limit, with every list and line freed.
 TEST_F(ThinkTest, HardStopEndsALongIteration) {
     Start("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8");
-    timeBudget = depthOnlyBudget;
-    hardTimeLimit = 300;
+    request.hardTimeLimit = 300;
     Run(60);
-    hardTimeLimit = 0;
-    timeBudget = 0;
     EXPECT_NE(best.from, 0);
+    EXPECT_EQ(result.stopped, 1);
     MoveList list = nullptr;
     uint8_t count = 0;
     GenerateMoves(list, count);
     bool legal = false;
     for (int i = 0; i < count; i++) legal = legal || SameMove(list[i], best);
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     EXPECT_TRUE(legal) << MoveText(best);
     // The stored root depth shows that the search ended far below 60.
     EXPECT_LT(StoredRootDepth(), 30);
@@ -181,7 +180,7 @@ TEST_F(ThinkTest, HardStopEndsALongIteration) {
 
 TEST_F(ThinkTest, DepthZeroGivesNoMove) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    postMode = 1;
+    request.post = 1;
     EXPECT_EQ(Run(0), "\n");  // the sums' empty line, nothing else
     EXPECT_EQ(best.from, 0);
     EXPECT_EQ(score, 1234);
@@ -192,20 +191,21 @@ TEST_F(ThinkTest, TableMoveFirstAtTheRoot) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const Move stored = FindMove("a2", "a3");
     startPly = gamePly;
-    TtStore(3, 1, stored, 0, 1);
+    TtStore(3, ExactScore, stored, 0, 1);
     Run(int8_t(200));  // no iteration: the list order is what comes back
     EXPECT_TRUE(SameMove(best, stored));
 }
 
 // "?" between searches: only the first move's depth-0 search of iteration 1
-// runs, its thinking line is printed, and the score is 0.
-TEST_F(ThinkTest, MoveNowRequestIsOneShot) {
+// runs, its thinking line is printed, and the score is 0. (That the request
+// is one-shot is the shell's part: EngineTurnFixture.MoveNowRequestIsOneShot.)
+TEST_F(ThinkTest, MoveNowRequestStopsAtOnce) {
     Start("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    moveNowRequest = 1;
-    postMode = 1;
+    request.stopAtOnce = 1;
+    request.post = 1;
     const std::string out = Run(20);
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(moveNowRequest, 0);
+    EXPECT_EQ(result.stopped, 1);
     EXPECT_EQ(out.rfind("\n 1 0 ", 0), 0u) << out;
     EXPECT_EQ(StoredRootDepth(), 0);
 }
@@ -213,26 +213,26 @@ TEST_F(ThinkTest, MoveNowRequestIsOneShot) {
 struct RootEndCase {
     const char* fen;
     const char* output;
+    int mated;  // else stalemate
 };
 
 // No legal move at the root: the announcement, no move, the score kept, and
-// the engine put into force mode on the black side. The mated side is the
-// engine's own, so it tells the GUI that the opponent mates.
+// the result says which end it is (the shell then puts the engine into
+// force mode on the black side: EngineTurnFixture.MateAndStalemateEndThePlay).
+// The mated side is the engine's own, so it tells the GUI that the opponent
+// mates.
 TEST_F(ThinkTest, MateAndStalemateAtTheRoot) {
     const RootEndCase cases[] = {
-        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "\n[Tinhawk] Mate\nopponent mates\n"},
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "\n[Tinhawk] Stalemate\ngame is a draw\n"},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "\n[Tinhawk] Mate\nopponent mates\n", 1},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "\n[Tinhawk] Stalemate\ngame is a draw\n", 0},
     };
     for (const RootEndCase& c : cases) {
         Start(c.fen);
-        engineSide = WHITE;
         EXPECT_EQ(Run(10), c.output);
         EXPECT_EQ(best.from, 0);
         EXPECT_EQ(score, 1234);
-        EXPECT_EQ(forceMode, 1);
-        EXPECT_EQ(engineSide, BLACK);
-        // No stop request is left for the next game's search.
-        EXPECT_EQ(moveNowRequest, 0);
+        EXPECT_EQ(result.mated, c.mated);
+        EXPECT_EQ(result.stalemate, 1 - c.mated);
     }
 }
 
@@ -245,10 +245,11 @@ TEST_F(ThinkTest, AnalysisStopsOnWaitingInput) {
     ASSERT_TRUE(input.Write("exit\n"));
     EXPECT_EQ(InputPending(), 1);
 
-    analyzeMode = 1;
-    forceMode = 1;
+    request.analyze = 1;
+    SetForceMode(1);
     Run(80);  // would run for hours without the stop
     EXPECT_EQ(stopSearch, 1);
+    EXPECT_EQ(result.stopped, 1);
     EXPECT_NE(best.from, 0);
     EXPECT_EQ(StoredRootDepth(), 1);  // stopped before iteration 2
     char text[8] = {};

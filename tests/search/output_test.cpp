@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -91,47 +89,40 @@ TEST(ElapsedTime, TruncatedToCentiseconds) {
     for (const Case& c : cases) EXPECT_EQ(ElapsedCentiseconds(c.seconds), c.centiseconds) << c.seconds;
 }
 
-// Sets the output flags and the line of root move 0; restores all of it.
+// A fresh engine with a line for root move 0; the tests set the output
+// flags of the search's request.
 class ThinkingLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = {postMode, icsMode, boardEdited, mateFoundInAnalysis};
-        savedNodes = nodeCount;
-        savedLine = refTable[0];
-        savedStart = startTime;
+        ResetEngineState();
         refTable[0] = LineOf(3);
         nodeCount = 20000;
     }
     void TearDown() override {
         FreePath(refTable[0]);
-        refTable[0] = savedLine;
-        postMode = saved[0];
-        icsMode = saved[1];
-        boardEdited = saved[2];
-        mateFoundInAnalysis = saved[3];
-        nodeCount = savedNodes;
-        startTime = savedStart;
+        refTable[0] = nullptr;
     }
 
-    // Prints iteration n with 1.231 s on the clock (far from a centisecond
-    // boundary, so a slow machine still reads 123).
+    // Prints iteration n with 1.231 s on the clock. A busy machine can stall
+    // the call past the next centisecond; such a try is repeated, so that
+    // the line is always judged with 123 on the clock.
     static std::string Think(int n, int16_t score) {
-        startTime = ReadClockSeconds() - 1.231;
-        testing::internal::CaptureStdout();
-        ThinkingLine(n, score);
-        return testing::internal::GetCapturedStdout();
+        std::string out;
+        for (int attempt = 0; attempt < 20; attempt++) {
+            startTime = ReadClockSeconds() - 1.231;
+            testing::internal::CaptureStdout();
+            ThinkingLine(n, score);
+            out = testing::internal::GetCapturedStdout();
+            if (ElapsedCentiseconds(ReadClockSeconds() - startTime) == 123) break;
+        }
+        return out;
     }
-
-    std::vector<int32_t> saved;
-    uint32_t savedNodes;
-    PathMove* savedLine;
-    double savedStart;
 };
 
 TEST_F(ThinkingLineTest, PlainFormAndDepthRange) {
     const std::string moves = Columns(0, 3) + Repeat(column, 3) + "\n";
-    postMode = 1;
-    icsMode = boardEdited = mateFoundInAnalysis = 0;
+    searchRequest.post = 1;
+    searchRequest.ics = searchRequest.boardEdited = mateFoundInAnalysis = 0;
     EXPECT_EQ(Think(5, 35), " 5 35 123 20000 " + moves);
     EXPECT_EQ(Think(31, -140), "31 -140 123 20000 " + moves);
     // Deep iterations (pawn endings reach them quickly) show their number.
@@ -157,9 +148,9 @@ TEST_F(ThinkingLineTest, TheFirstMatchingRuleChoosesTheForm) {
         {0, 1, 1, 1, ""},    {1, 0, 1, 0, plain}, {1, 0, 0, 1, plain},
     };
     for (const Case& c : cases) {
-        postMode = c.post;
-        icsMode = c.ics;
-        boardEdited = c.edited;
+        searchRequest.post = c.post;
+        searchRequest.ics = c.ics;
+        searchRequest.boardEdited = c.edited;
         mateFoundInAnalysis = c.mateFound;
         EXPECT_EQ(Think(5, 35), c.expected)
             << "post " << c.post << " ics " << c.ics << " edited " << c.edited << " mate "
@@ -167,25 +158,15 @@ TEST_F(ThinkingLineTest, TheFirstMatchingRuleChoosesTheForm) {
     }
 }
 
-// The statistics block, with show_hash_stats on and off.
+// The statistics block, with show_hash_stats on and off, on a fresh engine
+// with a small empty table.
 class StatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedShow = show_hash_stats;
-        savedHashSizeBits = hashSizeBits;
-        hashSizeBits = 10;
+        ResetEngineState();
         testing::internal::CaptureStdout();
-        InitTransTable();
+        InitTransTable(10);
         testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override {
-        show_hash_stats = savedShow;
-        hashSizeBits = savedHashSizeBits;
-        transpo = 1;
-        nodeCount = intNodeCount = leafNodeCount = quiesNodeCount = 0;
-        ttReads = ttHits = ttWrites = ttCollisions = 0;
-        generatedMoves = generateCalls = 0;
-        lastIterationTime = 0.0;
     }
     template <typename Printer>
     static std::string Capture(Printer printer) {
@@ -193,11 +174,10 @@ protected:
         printer();
         return testing::internal::GetCapturedStdout();
     }
-    int32_t savedShow, savedHashSizeBits;
 };
 
 TEST_F(StatisticsTest, LinesAndTheirRates) {
-    show_hash_stats = 1;
+    settings.show_hash_stats = 1;
     nodeCount = 1000;
     intNodeCount = 300;
     leafNodeCount = 600;
@@ -232,13 +212,13 @@ TEST_F(StatisticsTest, LinesAndTheirRates) {
 }
 
 TEST_F(StatisticsTest, PrintedOnlyWhenAskedFor) {
-    show_hash_stats = 0;
+    settings.show_hash_stats = 0;
     EXPECT_EQ(Capture(PrintNodeStatistics), "");
     EXPECT_EQ(Capture(PrintTableStatistics), "");
     EXPECT_EQ(Capture(PrintRemainingPositions), "");
     EXPECT_EQ(Capture(PrintMoveStatistics), "");
     // Without the table there is nothing to report about it.
-    show_hash_stats = 1;
+    settings.show_hash_stats = 1;
     transpo = 0;
     EXPECT_EQ(Capture(PrintTableStatistics), "");
     EXPECT_EQ(Capture(PrintRemainingPositions), "");

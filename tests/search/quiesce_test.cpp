@@ -4,6 +4,7 @@
 // capture minimax.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace {
 using searchtest::FindMove;
 using searchtest::PrepareDirectSearch;
 using searchtest::SetUpPosition;
+
+// A probe that found nothing: the node uses the static score alone.
+const TtHit noEntry = [] {
+    TtHit hit{};
+    hit.depth = -1;
+    return hit;
+}();
 
 struct OrderingCase {
     const char* name;
@@ -41,6 +49,9 @@ const OrderingCase orderingCases[] = {
      {"e2", "e3"}, {"g1", "f3"}},
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const OrderingCase& c, std::ostream* os) { *os << c.name; }
+
 class OrderingTest : public ::testing::TestWithParam<OrderingCase> {};
 
 TEST_P(OrderingTest, FirstMoveComesFirst) {
@@ -59,8 +70,8 @@ TEST_P(OrderingTest, FirstMoveComesFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, OrderingTest, ::testing::ValuesIn(orderingCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.name;
                              for (char& ch : name)
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
@@ -132,13 +143,13 @@ TEST(SortMoves, BestFirstByTheRule) {
             for (int i = 0; i < count; i++) seen += SameMove(list[i], m);
             EXPECT_EQ(seen, 1);
         }
-        ReleaseMoveList(list);
+        FreeMoveList(list);
     }
 }
 
-// The search's heaps order by words (PrepareMoveOrder, SiftOrderDown); they
-// must take the moves out in exactly the order a heap under CompareMoves
-// does, ties and history changes between take-outs included.
+// The search's heaps (BestFirst) order by words; they must take the moves
+// out in exactly the order a heap under CompareMoves does, ties and history
+// changes between take-outs included.
 TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -161,29 +172,24 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
             if (*last) lastTo = list[count / 2].to;
             for (int i = 0; i < count; i += 3) historyTable[sideToMove][list[i].from][list[i].to] = uint16_t(i % 4);
             std::vector<Move> byCompare(list, list + count);
-            uint64_t* order = PrepareMoveOrder(list, count);
-            const int last = count - 1;
-            for (int node = count / 2 - 1; node >= 1; node--) {
-                SiftMoveDown(byCompare.data(), node, last);
-                SiftOrderDown(order, list, node, last);
-            }
-            for (int top = last; top >= 0; top--) {
-                if (top > 0) {
-                    SiftMoveDown(byCompare.data(), 0, top);
-                    SiftOrderDown(order, list, 0, top);
-                }
+            BestFirst moves(list, count);
+            const int lastPosition = count - 1;
+            for (int node = count / 2 - 1; node >= 1; node--)
+                SiftDown(byCompare.data(), node, lastPosition, HeapTop::Best);
+            for (int top = lastPosition; top >= 0; top--) {
+                if (top > 0) SiftDown(byCompare.data(), 0, top, HeapTop::Best);
                 const Move expected = byCompare[0];
-                const Move taken = list[OrderIndex(order[0])];
-                EXPECT_TRUE(SameMove(taken, expected)) << "take-out " << last - top;
-                if (top > 0) {
-                    byCompare[0] = byCompare[top];
-                    order[0] = order[top];
-                }
+                if (top > 0) byCompare[0] = byCompare[top];
+                Move taken{};
+                ASSERT_TRUE(moves.Next(taken));
+                EXPECT_TRUE(SameMove(taken, expected)) << "take-out " << lastPosition - top;
                 // A searched move's subtree changes the counters under the heap.
                 historyTable[sideToMove][expected.to][expected.from] += 7;
                 historyTable[sideToMove][list[top].from][list[top].to] += uint16_t(top % 3);
             }
-            ReleaseMoveList(list);
+            Move none{};
+            EXPECT_FALSE(moves.Next(none));
+            FreeMoveList(list);
         }
     }
 }
@@ -207,10 +213,10 @@ protected:
 
 TEST_F(QuiesceTest, StandPatAtBetaCutsOffAndClearsThePath) {
     Start("4k3/8/8/3p4/4P3/8/8/Q3K3 w - - 0 1");
-    const int16_t standPat = Evaluate(-1, 0, 0, 0);
+    const int16_t standPat = Evaluate(startPly).score;
     path = NewPathMove();  // a stale line must not survive the cut-off
     path->move = FindMove("e4", "d5");
-    const int16_t score = Quiesce(-infinityScore, int16_t(standPat - 10), &path, -1, 0, 0, 0);
+    const int16_t score = Quiesce(-infinityScore, int16_t(standPat - 10), &path, &noEntry);
     EXPECT_EQ(score, standPat);
     EXPECT_EQ(path, nullptr);
     EXPECT_EQ(leafNodeCount, 1u);
@@ -219,21 +225,21 @@ TEST_F(QuiesceTest, StandPatAtBetaCutsOffAndClearsThePath) {
 
 TEST_F(QuiesceTest, QuietPositionIsTheStaticScore) {
     Start("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 1");
-    const int16_t standPat = Evaluate(-1, 0, 0, 0);
-    EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0), standPat);
+    const int16_t standPat = Evaluate(startPly).score;
+    EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, &noEntry), standPat);
     EXPECT_EQ(path, nullptr);
 }
 
 TEST_F(QuiesceTest, WinningCaptureLeavesItsLine) {
     // Pawn takes the hanging queen; the rook cannot retake anything back.
     Start("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
-    const int16_t score = Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0);
+    const int16_t score = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     ASSERT_NE(path, nullptr);
     EXPECT_STREQ(path->text, " e4xd5 ");
     EXPECT_TRUE(SameMove(path->move, FindMove("e4", "d5")));
     EXPECT_EQ(path->next, nullptr);  // black has no capture afterwards
     MakeMove(path->move);
-    EXPECT_EQ(score, -Evaluate(-1, 0, 0, 0));
+    EXPECT_EQ(score, -Evaluate(startPly).score);
     UnmakeMove();
 }
 
@@ -241,7 +247,7 @@ TEST_F(QuiesceTest, InCheckEveryEvasionCounts) {
     // Black is in check with only quiet king moves: quiescence must search
     // them rather than stand pat on the in-check marker.
     Start("3k4/8/8/8/8/8/8/3RK3 b - - 0 1");
-    const int16_t score = Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0);
+    const int16_t score = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     EXPECT_GT(score, -mateThreshold);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(board[path->move.from], KING | BLACK);
@@ -254,15 +260,14 @@ TEST_F(QuiesceTest, PathMoveIsSearchedFirstAndOnce) {
     // count of a search in which that move happens to come first anyway.
     Start("4k3/8/2n5/3q4/4P3/8/8/4K3 w - - 0 1");
     const Move capture = FindMove("e4", "d5");
-    const int16_t plain = Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0);
+    const int16_t plain = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     const uint32_t plainNodes = nodeCount;
     FreePath(path);
     path = NewPathMove();
     path->move = capture;
-    SetCaptureMark();
     FormatMove(capture, path->text);
     nodeCount = 0;
-    const int16_t withPath = Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0);
+    const int16_t withPath = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     EXPECT_EQ(withPath, plain);
     EXPECT_EQ(nodeCount, plainNodes);  // e4xd5 is the only capture: searched once
     ASSERT_NE(path, nullptr);
@@ -284,12 +289,12 @@ TEST_F(QuiesceTest, AgreesWithCaptureMinimax) {
         Start(fen);
         transpo = 0;
         const int expected = searchtest::ReferenceQuiesce();
-        EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, -2, 0, 0, 0), expected) << fen;
+        EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, nullptr), expected) << fen;
         for (int offset : {-150, -20, 0, 20, 150}) {
             const int16_t alpha = int16_t(expected + offset - 30), beta = int16_t(expected + offset + 30);
             FreePath(path);
             path = nullptr;
-            const int16_t v = Quiesce(alpha, beta, &path, -2, 0, 0, 0);
+            const int16_t v = Quiesce(alpha, beta, &path, nullptr);
             EXPECT_TRUE(searchtest::ConsistentWithValue(v, alpha, beta, expected)) << fen;
         }
         FreePath(path);
@@ -301,7 +306,7 @@ TEST_F(QuiesceTest, AgreesWithCaptureMinimax) {
 TEST_F(QuiesceTest, PlyGuardStopsAtTheHistoryLimit) {
     Start("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     const uint16_t ply = gamePly;
-    const int16_t standPat = Evaluate(-1, 0, 0, 0);
+    const int16_t standPat = Evaluate(startPly).score;
     // Move the game to the guard ply, with the same position (the guard ply
     // is even, like the ply of the FEN, so the key stays valid).
     ASSERT_EQ((quiescePlyLimit - ply) % 2, 0);
@@ -311,10 +316,111 @@ TEST_F(QuiesceTest, PlyGuardStopsAtTheHistoryLimit) {
     irreversiblePly[quiescePlyLimit] = quiescePlyLimit;
     gamePly = quiescePlyLimit;
     startPly = gamePly;
-    EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, -1, 0, 0, 0), standPat);
+    EXPECT_EQ(Quiesce(-infinityScore, infinityScore, &path, &noEntry), standPat);
     EXPECT_EQ(path, nullptr);
     EXPECT_EQ(gamePly, quiescePlyLimit);
     gamePly = ply;
+}
+
+// The stand-pat score: the evaluation with the table entry of the node.
+class StandPatTest : public ::testing::Test {
+protected:
+    void Load(const char* fen) {
+        ASSERT_TRUE(SetUpPosition(fen));
+        startPly = gamePly;
+    }
+    // The entry a probe would have found.
+    static TtHit Entry(int8_t depth, int16_t value, Bound flag, uint32_t nodes) {
+        TtHit hit{};
+        hit.depth = depth;
+        hit.value = value;
+        hit.flag = flag;
+        hit.nodes = nodes;
+        return hit;
+    }
+    static int16_t WithEntry(int8_t depth, int16_t value, Bound flag, uint32_t nodes) {
+        const TtHit hit = Entry(depth, value, flag, nodes);
+        return StandPat(&hit);
+    }
+    // Material and piece-square sums of the side to move against the other.
+    static int16_t StaticScore() {
+        uint8_t side = sideToMove, other = side ^ 1;
+        return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+    }
+};
+
+// The table entry of a quiet position bounds or replaces the static score,
+// whether the caller passes it or the stand pat looks it up itself.
+TEST_F(StandPatTest, TableEntryBoundsTheStaticScore) {
+    Load("rnbqkb1r/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    const int16_t s = StandPat(&noEntry);
+    ASSERT_EQ(s, StaticScore());
+    const struct {
+        const char* name;
+        Bound flag;
+        int16_t value;
+        int16_t expected;
+    } cases[] = {
+        {"exact replaces", ExactScore, int16_t(s + 77), int16_t(s + 77)},
+        {"upper bound below lowers", UpperBound, int16_t(s - 50), int16_t(s - 50)},
+        {"upper bound above keeps", UpperBound, int16_t(s + 50), s},
+        {"lower bound above raises", LowerBound, int16_t(s + 50), int16_t(s + 50)},
+        {"lower bound below keeps", LowerBound, int16_t(s - 50), s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WithEntry(4, c.value, c.flag, 10), c.expected);
+        EXPECT_EQ(WithEntry(0, c.value, c.flag, 10), c.expected) << "depth is not compared";
+        EXPECT_EQ(WithEntry(-1, c.value, c.flag, 10), s) << "depth -1 means no entry";
+        TtStore(3, c.flag, Move{0, 0, 0, 0, 0}, c.value, 10);
+        EXPECT_EQ(StandPat(nullptr), c.expected) << "looked up in the table";
+        transpo = 0;
+        EXPECT_EQ(StandPat(nullptr), s) << "table switched off";
+        transpo = 1;
+        ttValue = 0;
+        EXPECT_EQ(WithEntry(4, c.value, c.flag, 10), s) << "table values switched off";
+        EXPECT_EQ(StandPat(nullptr), s) << "table values switched off";
+        ttValue = 1;
+    }
+}
+
+TEST_F(StandPatTest, TableNeverOverridesCheckMateOrStalemate) {
+    const struct {
+        const char* fen;
+        int16_t expected;
+    } cases[] = {
+        {"6k1/8/8/8/8/4N3/6PP/4r2K w - - 0 1", -infinityScore},
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", -mateScore},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Load(c.fen);
+        EXPECT_EQ(WithEntry(5, 1234, ExactScore, 10), c.expected);
+        TtStore(5, ExactScore, Move{0, 0, 0, 0, 0}, 1234, 10);
+        EXPECT_EQ(StandPat(nullptr), c.expected);
+    }
+}
+
+// Under BigAll a used table value credits its subtree to the node counters.
+TEST_F(StandPatTest, BigAllCreditsTableNodes) {
+    Load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    const struct {
+        KeepMethod method;
+        uint8_t ttValueSwitch;
+        int8_t depth;
+        uint32_t credited;
+    } cases[] = {{KeepBigAll, 1, 3, 1234}, {KeepBigAll, 1, -1, 0}, {KeepBigAll, 0, 3, 0},
+                 {KeepBig1, 1, 3, 0}, {KeepNew, 1, 3, 0}};
+    for (const auto& c : cases) {
+        keepMethod = c.method;
+        ttValue = c.ttValueSwitch;
+        nodeCount = 100;
+        tableNodeCount = 7;
+        WithEntry(c.depth, 0, UpperBound, 1234);
+        EXPECT_EQ(nodeCount, 100 + c.credited) << "keep method " << c.method;
+        EXPECT_EQ(tableNodeCount, 7 + c.credited) << "keep method " << c.method;
+    }
 }
 
 }  // namespace

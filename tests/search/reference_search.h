@@ -27,7 +27,7 @@ inline bool ReferenceDraw() {
 
 // Textbook fail-hard alpha-beta: no ordering rule, no lines, no table. With the full window it returns the exact value.
 inline int ReferenceQuiesce(int alpha, int beta) {
-    const int standPat = Evaluate(-1, 0, 0, 0);
+    const int standPat = Evaluate(startPly).score;
     if (standPat >= beta) return beta;
     if (standPat > alpha) alpha = standPat;
     if (gamePly >= quiescePlyLimit) return alpha;
@@ -42,7 +42,7 @@ inline int ReferenceQuiesce(int alpha, int beta) {
         UnmakeMove();
         if (score > alpha) alpha = score < beta ? score : beta;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return alpha;
 }
 
@@ -64,7 +64,7 @@ inline int ReferenceSearch(int depth, int alpha, int beta) {
         UnmakeMove();
         if (score > alpha) alpha = score < beta ? score : beta;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return alpha;
 }
 
@@ -80,7 +80,7 @@ inline int ReferenceRoot(int depth) {
         UnmakeMove();
         if (score > best) best = score;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return best;
 }
 

@@ -1,5 +1,6 @@
-// Test set-up of the search: what a new game initialises, with a FEN
-// position in place of the initial one, fixed keys and a small table.
+// Test set-up of the search: a fresh engine with a new game in a FEN
+// position, fixed keys and a small table, and the request of a search on no
+// clock with its thinking not shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,47 +13,30 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace searchtest {
 
 constexpr uint32_t keySeed = 4242;
 
-// Brings the engine into the state of a fresh game in the given position and
-// returns whether the FEN was accepted. The table has 2^14 entries; its
-// report is swallowed.
+// Brings the engine into the state of a fresh game in the given position,
+// with the engine to move outside force mode, and returns whether the FEN
+// was accepted. The table has 2^14 entries; its report is swallowed.
 inline bool SetUpPosition(const char* fen) {
-    static bool keysDone = false;
-    if (!keysDone) {
-        InitHashKeys(keySeed);
-        keysDone = true;
-    }
     testing::internal::CaptureStdout();
-    ClearBoard();
-    InitMoveTables();
-    InitPieceChars();
-    SetPieceValues();
-    moveListCount = 0;
-    pathMoveCount = 0;
-    const int loaded = LoadFen(fen);
-    InitMoveCoding();
-    ScaleBaseTables();
-    hashSizeBits = 14;
-    InitTransTable();
+    ResetEngineState();
+    const int loaded = SetUpGame(fen, keySeed, 14);
     testing::internal::GetCapturedStdout();
-
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
-    forceMode = 0;
-    analyzeMode = 0;
-    moveNowRequest = 0;
-    postMode = 0;
-    icsMode = 0;
-    boardEdited = 0;
-    stopSearch = 0;
-    pollInput = 0;
-    engineSide = sideToMove;
-    timeBudget = depthOnlyBudget;
+    SetForceMode(0);
+    SetEngineSide(sideToMove);
     return loaded != 0;
+}
+
+// A search to the depth with no clock, no analysis and no thinking lines.
+inline SearchRequest Request(int depth) {
+    SearchRequest request;
+    request.maxDepth = int8_t(depth);
+    request.timeBudget = depthOnlyBudget;
+    return request;
 }
 
 // What the driver does before it calls Search on the root position.
@@ -84,14 +68,13 @@ inline Move FindMove(const char* from, const char* to, Piece promotionKind = QUE
         seen = true;
         break;
     }
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     EXPECT_TRUE(seen) << "no legal move " << from << "-" << to;
     return found;
 }
 
 inline std::string MoveText(const Move& move) {
     char text[8];
-    SetCaptureMark();
     FormatMove(move, text);
     return text;
 }

@@ -16,47 +16,21 @@ namespace {
 
 static_assert(sizeof(TtEntry) == 20, "an entry is five 32-bit words");
 
-// A small table (b = 10: 512 first-level slots) with every switch at its
-// default and keep method New; the position globals it touches are restored.
+// A fresh engine with a small table (b = 10: 512 first-level slots), every
+// switch at its default and keep method New, on an empty board whose keys
+// the tests write themselves.
 class TransTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memcpy(savedBoard, board, sizeof board);
-        memcpy(savedHash, hashHistory, sizeof hashHistory);
-        savedGamePly = gamePly;
-        savedStartPly = startPly;
-        savedSide = sideToMove;
-        savedHashSizeBits = hashSizeBits;
-        savedFlags = {Use_New, Use_Old, Use_Deep, Use_Big1, Use_BigAll};
-
-        Use_New = 1;
-        Use_Old = Use_Deep = Use_Big1 = Use_BigAll = 0;
-        hashSizeBits = 10;
-        InitMoveCoding();
         testing::internal::CaptureStdout();
-        InitTransTable();
+        ResetEngineState();
+        SetUpGame(nullptr, 99, 10);
         testing::internal::GetCapturedStdout();
         ttReads = ttHits = ttWrites = ttCollisions = 0;
         memset(board, 0, sizeof board);
         sideToMove = WHITE;
         startPly = 100;
         gamePly = 100;
-    }
-
-    void TearDown() override {
-        memcpy(board, savedBoard, sizeof board);
-        memcpy(hashHistory, savedHash, sizeof hashHistory);
-        gamePly = savedGamePly;
-        startPly = savedStartPly;
-        sideToMove = savedSide;
-        hashSizeBits = savedHashSizeBits;
-        Use_New = savedFlags[0];
-        Use_Old = savedFlags[1];
-        Use_Deep = savedFlags[2];
-        Use_Big1 = savedFlags[3];
-        Use_BigAll = savedFlags[4];
-        keepMethod = 0;
-        transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
     }
 
     // A key with the given first-level index and check bits above it.
@@ -68,7 +42,7 @@ protected:
     static void Store(uint64_t key, int depth, uint8_t flag, const Move& move, int16_t score,
                       uint32_t nodes) {
         hashHistory[gamePly] = key;
-        TtStore(depth, flag, move, score, nodes);
+        TtStore(depth, Bound(flag), move, score, nodes);
     }
 
     static void Store(uint64_t key, int depth, uint8_t flag, uint32_t nodes) {
@@ -88,12 +62,6 @@ protected:
         return transTable[(KeyLow(key) & ((1u << nrTtBits) - 1)) + (1u << nrTtBits)];
     }
 
-    uint8_t savedBoard[boardEntries];
-    uint64_t savedHash[maxPly];
-    uint16_t savedGamePly, savedStartPly;
-    uint8_t savedSide;
-    int32_t savedHashSizeBits;
-    std::vector<int32_t> savedFlags;
 };
 
 std::string Describe(const Move& m) {
@@ -213,7 +181,7 @@ TEST_F(TransTableTest, DepthScoreNodesAndStampAreKept) {
     }
     // A depth of 40 stored as 31 compares as 31 under Deep: 30 does not
     // replace it, 31 does.
-    keepMethod = 2;
+    keepMethod = KeepDeep;
     twoLevelTable = 0;
     Store(key, 40, 2, 5);
     uint64_t other = Key(300, 1001, 0xFFFFFFFE);
@@ -324,7 +292,7 @@ TEST_F(TransTableTest, KeepMethodsDecideCollisions) {
         SCOPED_TRACE(c.name);
         for (uint32_t i = 0; i < (2u << nrTtBits); i++) transTable[i].word[0] = 0;
         ttCollisions = 0;
-        keepMethod = c.keep;
+        keepMethod = KeepMethod(c.keep);
         twoLevelTable = c.twoLevels;
         useFlag = c.useFlagOn;
 
@@ -354,7 +322,7 @@ TEST_F(TransTableTest, TwoLevelsKeepTheFirstPositionAndTheNewestCollision) {
     for (int keep : {0, 1}) {
         SCOPED_TRACE(keep);
         for (uint32_t i = 0; i < (2u << nrTtBits); i++) transTable[i].word[0] = 0;
-        keepMethod = keep;
+        keepMethod = KeepMethod(keep);
         const uint64_t a = Key(3, 1, 1), b = Key(3, 2, 2), c = Key(3, 3, 3);
         Store(a, 1, 1, 1);
         Store(b, 9, 1, 900);
@@ -374,7 +342,7 @@ TEST_F(TransTableTest, TheSamePositionIsAlwaysOverwritten) {
             SCOPED_TRACE(testing::Message() << "keep " << keep << " levels " << twoLevels + 1);
             for (uint32_t i = 0; i < (2u << nrTtBits); i++) transTable[i].word[0] = 0;
             twoLevelTable = uint8_t(twoLevels);
-            keepMethod = keep;
+            keepMethod = KeepMethod(keep);
             ttCollisions = 0;
             Store(a, 20, 1, 100000);
             Store(a, 1, 2, 3);
@@ -407,7 +375,7 @@ TEST_F(TransTableTest, StaleEntriesGiveWayWhateverTheKeepMethod) {
                                             << twoLevels + 1);
             for (uint32_t i = 0; i < (2u << nrTtBits); i++) transTable[i].word[0] = 0;
             twoLevelTable = uint8_t(twoLevels);
-            keepMethod = 1;  // Old never gives way to a live entry
+            keepMethod = KeepOld;  // Old never gives way to a live entry
             ttCollisions = 0;
             startPly = gamePly = c.writtenAt;
             Store(a, 30, 1, 1000000);
@@ -501,14 +469,6 @@ TEST(TableSize, MemoryCommandChoosesTheLargestTableThatFits) {
     }
 }
 
-TEST(TableSize, SwitchAndSettingTable) {
-    const int cases[][2] = {
-        {3, 16}, {6, 17}, {12, 18}, {22, 20}, {32, 19}, {82, 22}, {164, 23},
-        {0, 0},  {10, 0}, {17, 0},  {84, 0},  {-3, 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(HashSwitchBits(c[0]), c[1]) << c[0];
-}
-
 // ---------------------------------------------------------------------------
 // Initialisation
 // ---------------------------------------------------------------------------
@@ -516,9 +476,8 @@ TEST(TableSize, SwitchAndSettingTable) {
 TEST_F(TransTableTest, DefaultInitialisationReport) {
     Store(Key(1, 1, 1), 1, 1, 1);
     twoLevelTable = ttMove = timeStamp = 0;
-    hashSizeBits = 0;
     testing::internal::CaptureStdout();
-    InitTransTable();
+    InitTransTable(0);
     std::string report = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(report,
@@ -559,14 +518,14 @@ TEST_F(TransTableTest, KeepMethodComesFromTheFirstFlagInItsOrder) {
     };
     const char* names[] = {"New", "Old", "Deep", "Big1", "BigAll"};
     for (const Case& c : cases) {
-        Use_New = c.useNew;
-        Use_Old = c.useOld;
-        Use_Deep = c.useDeep;
-        Use_Big1 = c.useBig1;
-        Use_BigAll = c.useBigAll;
-        keepMethod = c.previous;
+        settings.Use_New = c.useNew;
+        settings.Use_Old = c.useOld;
+        settings.Use_Deep = c.useDeep;
+        settings.Use_Big1 = c.useBig1;
+        settings.Use_BigAll = c.useBigAll;
+        keepMethod = KeepMethod(c.previous);
         testing::internal::CaptureStdout();
-        InitTransTable();
+        InitTransTable(0);
         std::string report = testing::internal::GetCapturedStdout();
         EXPECT_STREQ(names[keepMethod], c.name);
         EXPECT_NE(report.find(std::string("Keepmethod   : ") + c.name + "\n"), std::string::npos);
@@ -574,20 +533,18 @@ TEST_F(TransTableTest, KeepMethodComesFromTheFirstFlagInItsOrder) {
 }
 
 TEST_F(TransTableTest, TooFewIndexBitsEndTheEngine) {
-    hashSizeBits = 8;  // 7 index bits: the smallest that works
     testing::internal::CaptureStdout();
-    InitTransTable();
+    InitTransTable(8);  // 7 index bits: the smallest that works
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(nrTtBits, 7);
 
-    hashSizeBits = 7;
     // The message goes to standard output; the child sends it where the
     // death test can read it.
     EXPECT_EXIT(
         {
             fflush(stdout);
             dup2(2, 1);
-            InitTransTable();
+            InitTransTable(7);
         },
         testing::ExitedWithCode(0), "\nERROR: nrTtBits must be at least 7\\.\n");
 }

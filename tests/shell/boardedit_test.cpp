@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <regex>
 
 #include "board/board.h"
@@ -193,6 +194,9 @@ struct UndoCase {
     const char* expected;
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
 class UndoTranscript : public testing::TestWithParam<UndoCase> {};
 
 TEST_P(UndoTranscript, PrintsExactly) {
@@ -232,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Undoing move 1. e1-g1 \n"},
         UndoCase{"EditMessages", "new\nforce\nping 1\nedit\nKe1\nPe2\nPe2\npe3\nxe4\nc\nKe8\n.\nping 2\n",
                  "\nERROR: wrong square in piece 'WPe2'\n"}),
-    [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UndoCase>& testCase) { return std::string(testCase.param.name); });
 
 // The engine's first move after a set-up shows whose turn the engine sees.
 struct SideCase {
@@ -240,6 +244,9 @@ struct SideCase {
     const char* input;
     const char* movePattern;  // the whole "move" line
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
 class EditedSideToMove : public testing::TestWithParam<SideCase> {};
 
@@ -272,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         SideCase{"MoveBeforeAnyGame", "e2e4\n", "move  [a-h][78][-x][a-h][1-8] "},
         // An opponent who really opens with a2a3 gets an answer to it.
         SideCase{"A2A3FromTheOpponent", "new\nsd 2\na2a3\n", "move  [a-h][78][-x][a-h][1-8] "}),
-    [](const testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SideCase>& testCase) { return std::string(testCase.param.name); });
 
 // Commands that need a game set one up first when none exists.
 TEST(GameOnDemand, UndoEditAnalyzeBeforeAnyGame) {

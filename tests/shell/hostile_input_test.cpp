@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <regex>
 #include <thread>
 
@@ -85,6 +86,9 @@ struct RefusalCase {
     const char* expected;  // everything between "pong 1" and "pong 9"
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, PrintsExactly) {
@@ -126,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "depth set to 1\nERROR: no moves to take back\n\nUndoing move 1. e1-d1 \n"},
         RefusalCase{"EditStillRefusesAgain", "edit\n#\nKe1\n.\nedit\n#\nKe1\nc\nKe2\n.\ngo\ne1d1\nping 9\n",
                     "\ntellusererror Illegal position\n\ntellusererror Illegal position\nIllegal move: e1d1\n"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(ImpossibleSetUp, NewGameClearsTheRefusal) {
     transcript::Result run =
@@ -199,6 +203,9 @@ struct RangeCase {
     const char* error;  // the ERROR line
 };
 
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsRange : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(SettingsRange, ClampedAndPlayed) {
@@ -232,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"CastlingIncentive", "*castling_incentive 2147483647\n",
                   "xboard\nnew\nforce\nedit\n#\nKe1\nRh1\nRa1\nPa2\nc\nKe8\nRa8\nRh8\nPh7\n.\nsd 3\ngo\nping 1\n",
                   "ERROR: tinhawk.ini: castling_incentive 2147483647 out of range -1000..1000, using 1000"}),
-    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RangeCase>& testCase) { return std::string(testCase.param.name); });
 
 // ---------------------------------------------------------------------------
 // A fixed key seed replays a run: the same input and settings file give the

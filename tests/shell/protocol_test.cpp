@@ -4,6 +4,7 @@
 // whole output is the shell's and is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 #include "transcript.h"
@@ -49,6 +50,9 @@ struct TranscriptCase {
     std::string expected;  // the whole of standard output
     int exitStatus;
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const TranscriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ShellTranscript : public testing::TestWithParam<TranscriptCase> {};
 
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "tellics say draw offer declined!\ntellics say still optimistic about my chances\n" +
                            counters,
                        0}),
-    [](const testing::TestParamInfo<TranscriptCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TranscriptCase>& testCase) { return std::string(testCase.param.name); });
 
 // "quit" while analysing is an ordinary unknown word; "exit" leaves the
 // analysis first and only then does "quit" end the process.

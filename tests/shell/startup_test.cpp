@@ -4,10 +4,9 @@
 
 #include <unistd.h>
 
+#include <ostream>
 #include <vector>
 
-#include "eval/eval.h"
-#include "search/search.h"
 #include "shell/shell.h"
 #include "transcript.h"
 
@@ -19,6 +18,9 @@ struct SwitchCase {
     int bits;     // 0: the default applies
     int allowed;  // "memory" may still change the size
 };
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class HashSwitches : public testing::TestWithParam<SwitchCase> {};
 
@@ -32,9 +34,6 @@ TEST_P(HashSwitches, SelectTableBits) {
     ReadHashSwitches(int(argv.size()) - 1, argv.data());
     EXPECT_EQ(hashSizeBits, c.bits);
     EXPECT_EQ(memoryCommandAllowed, c.allowed);
-    if (c.bits != 0) {
-        EXPECT_EQ(nrTtBits, c.bits);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchCase{"SizeNotInTable", {"-hash-4", "-hash-"}, 0, 1},
                     SwitchCase{"PrefixDoesNotMatch", {"-hash-33", "--hash-3", "-hash-3x"}, 0, 1},
                     SwitchCase{"UnknownArgumentsIgnored", {"foo", "-hash-82", "bar"}, 22, 0}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SwitchCase>& testCase) { return std::string(testCase.param.name); });
 
 // The switch decides the size of the table the first game allocates, and
 // it locks out the GUI's "memory" command; without a switch "memory" works.
@@ -108,7 +107,7 @@ TEST(NewGame, TimeAdjustFromTheSettingsFile) {
         PlanTurnBudget();
         EXPECT_EQ(timeBudget, c.budget) << (c.settings ? c.settings : "no file");
     }
-    settingsTimeAdjust = 0;
+    ResetSettings();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <climits>
 #include <ostream>
 
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -66,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"HugeClockIsClamped", 40, 0, 0, 2000000000, INT_MAX},
         // Clock readings of any sign go through as they are.
         BudgetCase{"NegativeClock", 40, 0, 0, -600, -140}),
-    [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BudgetCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(ClockBudgetRules, ReachingTheControlRaisesTheAdditiveTerm) {
     FreshGame(40, 0);

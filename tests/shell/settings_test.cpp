@@ -1,4 +1,6 @@
-// The settings file: what each file prints and what it leaves set.
+// The settings file: what each file prints, the values it leaves in force,
+// and what the shell takes from them (the time term, the table size and the
+// lock on "memory").
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +11,6 @@
 
 #include <unistd.h>
 
-#include "eval/eval.h"
-#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,20 +27,10 @@ struct SettingsCase {
     std::vector<Expected> values;
 };
 
-// Every global a settings file can reach, back at its start value.
-void ResetSettings() {
-    pawn_value = 140, knight_value = 400, bishop_value = 400, rook_value = 600;
-    queen_value = 1200, king_value = 3200;
-    pawn_value_endgame = 160, knight_value_endgame = 440, bishop_value_endgame = 460;
-    rook_value_endgame = 640, queen_value_endgame = 1200, king_value_endgame = 3200;
-    castling_incentive = 80;
-    use_resign = 1, resignEnabled = 0, resign_count = 3;
-    use_draw_offer = 0, use_insuf_draw = 0, show_hash_stats = 0;
-    Use_New = 1, Use_Old = 0, Use_Deep = 0, Use_Big1 = 0, Use_BigAll = 0;
-    settingsTimeAdjust = 0;
-    key_seed = 0;
-    bookThinker = 0;
-    resignThreshold = 900;
+// Every value a settings file can reach, back at its start value: the
+// record, and the shell's time term and table size.
+void ResetAll() {
+    ResetSettings();
     timeAdjust = 60;
     hashSizeBits = 0;
     memoryCommandAllowed = 1;
@@ -49,7 +39,7 @@ void ResetSettings() {
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
+        ResetAll();
         dir = std::filesystem::path(::testing::TempDir()) /
               ("tinhawk-settings-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
@@ -58,7 +48,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
-        ResetSettings();
+        ResetAll();
     }
 
     void Write(const std::string& content) {
@@ -66,10 +56,12 @@ protected:
         out << content;
     }
 
-    // Reads the file and returns everything printed meanwhile.
+    // Reads the file as a new game does (the shell then takes its share)
+    // and returns everything printed meanwhile.
     std::string Read() {
         ::testing::internal::CaptureStdout();
         ReadSettings(path.c_str());
+        ApplySettings();
         return ::testing::internal::GetCapturedStdout();
     }
 
@@ -132,48 +124,48 @@ const std::string longestValue = "*knight_value " + Repeat('0', 3998) + "7\n";
 const std::vector<SettingsCase>& Cases() {
     static const std::vector<SettingsCase> cases = {
         {"every key", allKeys.c_str(), allKeysEcho,
-         {{&bookThinker, 1}, {&use_resign, 1}, {&resignEnabled, 1}, {&pawn_value, 150},
-          {&knight_value, 410}, {&bishop_value, 420}, {&rook_value, 610}, {&queen_value, 1210},
-          {&king_value, 3210}, {&Use_New, 0}, {&Use_Big1, 1}, {&Use_BigAll, 1}, {&Use_Deep, 1},
-          {&Use_Old, 1}, {&show_hash_stats, 1}, {&castling_incentive, 90}, {&use_draw_offer, 1},
-          {&hashSizeBits, 22}, {&memoryCommandAllowed, 0}, {&settingsTimeAdjust, 70},
-          {&timeAdjust, 70}, {&resign_count, 4}, {&resignThreshold, 800},
-          {&pawn_value_endgame, 170}, {&knight_value_endgame, 450}, {&bishop_value_endgame, 470},
-          {&rook_value_endgame, 650}, {&queen_value_endgame, 1250}, {&king_value_endgame, 3250},
-          {&use_insuf_draw, 1}, {&key_seed, 77}}},
+         {{&settings.use_bookthinker, 1}, {&settings.use_resign, 1}, {&settings.resignEnabled, 1}, {&settings.pawn_value, 150},
+          {&settings.knight_value, 410}, {&settings.bishop_value, 420}, {&settings.rook_value, 610}, {&settings.queen_value, 1210},
+          {&settings.king_value, 3210}, {&settings.Use_New, 0}, {&settings.Use_Big1, 1}, {&settings.Use_BigAll, 1}, {&settings.Use_Deep, 1},
+          {&settings.Use_Old, 1}, {&settings.show_hash_stats, 1}, {&settings.castling_incentive, 90}, {&settings.use_draw_offer, 1},
+          {&hashSizeBits, 22}, {&memoryCommandAllowed, 0}, {&settings.time_adjust, 70},
+          {&timeAdjust, 70}, {&settings.resign_count, 4}, {&settings.resignThreshold, 800},
+          {&settings.pawn_value_endgame, 170}, {&settings.knight_value_endgame, 450}, {&settings.bishop_value_endgame, 470},
+          {&settings.rook_value_endgame, 650}, {&settings.queen_value_endgame, 1250}, {&settings.king_value_endgame, 3250},
+          {&settings.use_insuf_draw, 1}, {&settings.key_seed, 77}}},
         {"defaults marked", "*time_adjust 45\n*resign_count 3\n*resign_score 900\n",
          "\n[tinhawk] time adjust  = 45\n"
          "\n[tinhawk] resign count = 3 (default)\n"
          "\n[tinhawk] resign score = -900 (default)\n",
-         {{&settingsTimeAdjust, 45}, {&timeAdjust, 45}, {&resign_count, 3},
-          {&resignThreshold, 9000}, {&resignEnabled, 0}}},
+         {{&settings.time_adjust, 45}, {&timeAdjust, 45}, {&settings.resign_count, 3},
+          {&settings.resignThreshold, 9000}, {&settings.resignEnabled, 0}}},
         {"zero values", 
          "*pawn_value 0\n*Use_New 0\n*resign_count 0\n*resign_score 0\n*time_adjust 0\n"
          "*use_hashsize 0\n*use_resign 0\n*use_draw_offer 0\n*use_bookthinker 0\n",
          "",
-         {{&pawn_value, 0}, {&Use_New, 0}, {&resign_count, 0}, {&resignThreshold, 900},
-          {&settingsTimeAdjust, 0}, {&timeAdjust, 60}, {&hashSizeBits, 0},
-          {&memoryCommandAllowed, 1}, {&use_resign, 0}, {&resignEnabled, 0},
-          {&use_draw_offer, 0}, {&bookThinker, 0}}},
+         {{&settings.pawn_value, 0}, {&settings.Use_New, 0}, {&settings.resign_count, 0}, {&settings.resignThreshold, 900},
+          {&settings.time_adjust, 0}, {&timeAdjust, 60}, {&hashSizeBits, 0},
+          {&memoryCommandAllowed, 1}, {&settings.use_resign, 0}, {&settings.resignEnabled, 0},
+          {&settings.use_draw_offer, 0}, {&settings.use_bookthinker, 0}}},
         {"repeated key, last wins", "*pawn_value 100\n*pawn_value 120\n",
          "\n[tinhawk] pawn value   = 100\n\n[tinhawk] pawn value   = 120\n",
-         {{&pawn_value, 120}}},
+         {{&settings.pawn_value, 120}}},
         {"use_resign 0 before the resign keys",
          "*use_resign 0\n*resign_count 5\n*resign_score 50\n", "",
-         {{&use_resign, 0}, {&resignEnabled, 0}, {&resign_count, 5}, {&resignThreshold, 900}}},
+         {{&settings.use_resign, 0}, {&settings.resignEnabled, 0}, {&settings.resign_count, 5}, {&settings.resignThreshold, 900}}},
         {"use_resign 0 after the resign keys",
          "*resign_count 5\n*resign_score 50\n*use_resign 0\n",
          "\n[tinhawk] resign count = 5\n\n[tinhawk] resign score = -50\n",
-         {{&use_resign, 0}, {&resignEnabled, 0}, {&resign_count, 5}, {&resignThreshold, 500}}},
+         {{&settings.use_resign, 0}, {&settings.resignEnabled, 0}, {&settings.resign_count, 5}, {&settings.resignThreshold, 500}}},
         {"unknown keys skipped with their values", "*pawn_val 5\n*Pawn_value 6\n*bishop_value 7\n",
-         "\n[tinhawk] bishop value = 7\n", {{&pawn_value, 140}, {&bishop_value, 7}}},
+         "\n[tinhawk] bishop value = 7\n", {{&settings.pawn_value, 140}, {&settings.bishop_value, 7}}},
         {"values read like strtol",
          "*knight_value abc\n*queen_value 12abc\n*castling_incentive -5\n*rook_value +7\n"
          "*bishop_value -x\n*king_value 0032\n",
          "\n[tinhawk] queen value  = 12\n\n[tinhawk] castle bonus = -5\n"
          "\n[tinhawk] rook value   = 7\n\n[tinhawk] king value   = 32\n",
-         {{&knight_value, 0}, {&queen_value, 12}, {&castling_incentive, -5}, {&rook_value, 7},
-          {&bishop_value, 0}, {&king_value, 32}}},
+         {{&settings.knight_value, 0}, {&settings.queen_value, 12}, {&settings.castling_incentive, -5}, {&settings.rook_value, 7},
+          {&settings.bishop_value, 0}, {&settings.king_value, 32}}},
         // Each key keeps to a range in which its arithmetic is exact; the
         // ends of the ranges are taken silently, values beyond are clamped.
         {"range ends taken as they are",
@@ -185,9 +177,9 @@ const std::vector<SettingsCase>& Cases() {
          "\n[tinhawk] king value   = 65535\n\n[tinhawk] castle bonus = -1000\n"
          "\n[tinhawk] resign score = -3276\n\n[tinhawk] time adjust  = 1000\n"
          "\n[tinhawk] key seed = -2147483648\n",
-         {{&pawn_value, 500}, {&bishop_value, 800}, {&rook_value_endgame, 1300}, {&queen_value, 1800},
-          {&king_value, 65535}, {&castling_incentive, -1000}, {&resignThreshold, 32760},
-          {&timeAdjust, 1000}, {&key_seed, INT32_MIN}}},
+         {{&settings.pawn_value, 500}, {&settings.bishop_value, 800}, {&settings.rook_value_endgame, 1300}, {&settings.queen_value, 1800},
+          {&settings.king_value, 65535}, {&settings.castling_incentive, -1000}, {&settings.resignThreshold, 32760},
+          {&timeAdjust, 1000}, {&settings.key_seed, INT32_MIN}}},
         {"out-of-range values clamp to the key's range",
          "*pawn_value 99999999999\n*king_value -99999999999\n*resign_score 999999999\n"
          "*bishop_value 801\n*castling_incentive -2147483648\n*time_adjust -5\n"
@@ -209,20 +201,20 @@ const std::vector<SettingsCase>& Cases() {
          "\n[tinhawk] key seed = 2147483647\n"
          "ERROR: @: use_resign -99999999999 out of range -2147483648..2147483647, using -2147483648\n"
          "\n[tinhawk] using resign selected\n",
-         {{&pawn_value, 500}, {&king_value, 0}, {&resignThreshold, 32760}, {&bishop_value, 800},
-          {&castling_incentive, -1000}, {&settingsTimeAdjust, 0}, {&timeAdjust, 60},
-          {&queen_value_endgame, 1800}, {&key_seed, INT32_MAX}, {&use_resign, INT32_MIN},
-          {&resignEnabled, 1}, {&pawn_value_endgame, 0}}},
+         {{&settings.pawn_value, 500}, {&settings.king_value, 0}, {&settings.resignThreshold, 32760}, {&settings.bishop_value, 800},
+          {&settings.castling_incentive, -1000}, {&settings.time_adjust, 0}, {&timeAdjust, 60},
+          {&settings.queen_value_endgame, 1800}, {&settings.key_seed, INT32_MAX}, {&settings.use_resign, INT32_MIN},
+          {&settings.resignEnabled, 1}, {&settings.pawn_value_endgame, 0}}},
         {"entry across lines, comments and CRLF",
          "; comment line\r\n*pawn_value\r\n\r\n   150\r\n\t*knight_value\t410 trailing words\r\n",
          "\n[tinhawk] pawn value   = 150\n\n[tinhawk] knight value = 410\n",
-         {{&pawn_value, 150}, {&knight_value, 410}}},
+         {{&settings.pawn_value, 150}, {&settings.knight_value, 410}}},
         {"no star, no entry", "pawn_value 150\nknight_value 410\n", "",
-         {{&pawn_value, 140}, {&knight_value, 400}}},
+         {{&settings.pawn_value, 140}, {&settings.knight_value, 400}}},
         {"star at the end of the file", "*pawn_value 150\n*", "\n[tinhawk] pawn value   = 150\n",
-         {{&pawn_value, 150}}},
+         {{&settings.pawn_value, 150}}},
         {"key without a value", "*pawn_value 150\n*knight_value   \n", 
-         "\n[tinhawk] pawn value   = 150\n", {{&pawn_value, 150}, {&knight_value, 400}}},
+         "\n[tinhawk] pawn value   = 150\n", {{&settings.pawn_value, 150}, {&settings.knight_value, 400}}},
         {"supported hash size", "*use_hashsize 22\n",
          "\n[tinhawk] using hashsize 22mb selected\n",
          {{&hashSizeBits, 20}, {&memoryCommandAllowed, 0}}},
@@ -232,9 +224,9 @@ const std::vector<SettingsCase>& Cases() {
          "[tinhawk] using default 32mb hash size\n",
          {{&hashSizeBits, 0}, {&memoryCommandAllowed, 1}}},
         {"longest key accepted", longestKey.c_str(), "\n[tinhawk] pawn value   = 99\n",
-         {{&pawn_value, 99}}},
+         {{&settings.pawn_value, 99}}},
         {"longest value accepted", longestValue.c_str(), "\n[tinhawk] knight value = 7\n",
-         {{&knight_value, 7}}},
+         {{&settings.knight_value, 7}}},
     };
     return cases;
 }
@@ -242,7 +234,7 @@ const std::vector<SettingsCase>& Cases() {
 TEST_F(SettingsFile, EchoAndValuesOfEachFile) {
     for (const SettingsCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        ResetSettings();
+        ResetAll();
         Write(c.content);
         // '@' in an expected echo stands for the file's path.
         std::string echo = c.echo;
@@ -255,16 +247,16 @@ TEST_F(SettingsFile, EchoAndValuesOfEachFile) {
 
 TEST_F(SettingsFile, MissingFileChangesNothing) {
     EXPECT_EQ(Read(), "\nNo " + path + " file found - setting internal default values.\n\n");
-    EXPECT_EQ(pawn_value, 140);
-    EXPECT_EQ(knight_value, 400);
-    EXPECT_EQ(bishop_value, 400);
-    EXPECT_EQ(rook_value_endgame, 640);
-    EXPECT_EQ(queen_value, 1200);
-    EXPECT_EQ(king_value, 3200);
-    EXPECT_EQ(resignEnabled, 0);
-    EXPECT_EQ(use_draw_offer, 0);
-    EXPECT_EQ(Use_New, 1);
-    EXPECT_EQ(settingsTimeAdjust, 0);
+    EXPECT_EQ(settings.pawn_value, 140);
+    EXPECT_EQ(settings.knight_value, 400);
+    EXPECT_EQ(settings.bishop_value, 400);
+    EXPECT_EQ(settings.rook_value_endgame, 640);
+    EXPECT_EQ(settings.queen_value, 1200);
+    EXPECT_EQ(settings.king_value, 3200);
+    EXPECT_EQ(settings.resignEnabled, 0);
+    EXPECT_EQ(settings.use_draw_offer, 0);
+    EXPECT_EQ(settings.Use_New, 1);
+    EXPECT_EQ(settings.time_adjust, 0);
 }
 
 // Settings are not reset between games: a later file that gives a switch
@@ -275,11 +267,11 @@ TEST_F(SettingsFile, EarlierGameValuesSurvive) {
     Read();
     Write("*use_draw_offer 0\n*use_resign 0\n*use_insuf_draw 0\n");
     EXPECT_EQ(Read(), Loaded(""));
-    EXPECT_EQ(use_draw_offer, 1);
-    EXPECT_EQ(use_insuf_draw, 1);
-    EXPECT_EQ(resignEnabled, 1);
-    EXPECT_EQ(use_resign, 0);
-    EXPECT_EQ(pawn_value, 150);
+    EXPECT_EQ(settings.use_draw_offer, 1);
+    EXPECT_EQ(settings.use_insuf_draw, 1);
+    EXPECT_EQ(settings.resignEnabled, 1);
+    EXPECT_EQ(settings.use_resign, 0);
+    EXPECT_EQ(settings.pawn_value, 150);
 }
 
 // Overlong words cannot be stored; the entry goes, the rest of the file stays.
@@ -287,15 +279,15 @@ TEST_F(SettingsFile, OverlongWordsSkipTheEntryOnly) {
     Write(overlongKey);
     EXPECT_EQ(Read(), Loaded("ERROR: " + path + ": key longer than 119 characters, entry skipped\n"
                              "\n[tinhawk] pawn value   = 99\n"));
-    EXPECT_EQ(pawn_value, 99);
+    EXPECT_EQ(settings.pawn_value, 99);
 
-    ResetSettings();
+    ResetAll();
     Write(overlongValue);
     EXPECT_EQ(Read(), Loaded("ERROR: " + path +
                              ": value of knight_value longer than 3999 characters, entry skipped\n"
                              "\n[tinhawk] pawn value   = 99\n"));
-    EXPECT_EQ(knight_value, 400);
-    EXPECT_EQ(pawn_value, 99);
+    EXPECT_EQ(settings.knight_value, 400);
+    EXPECT_EQ(settings.pawn_value, 99);
 }
 
 // A value left out must not swallow the next entry: a value word that
@@ -308,13 +300,23 @@ TEST_F(SettingsFile, MissingValueStartsTheNextEntry) {
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        ResetSettings();
+        ResetAll();
         Write(file);
         EXPECT_EQ(Read(), Loaded("ERROR: " + path + ": no value for pawn_value before the next '*', entry skipped\n"
                                  "\n[tinhawk] knight value = 300\n"));
-        EXPECT_EQ(pawn_value, 140);
-        EXPECT_EQ(knight_value, 300);
+        EXPECT_EQ(settings.pawn_value, 140);
+        EXPECT_EQ(settings.knight_value, 300);
     }
+}
+
+// The sizes a command-line switch or use_hashsize may name, and their index
+// bits (22 MB is the larger table, 32 MB the smaller one).
+TEST(TableSize, SwitchAndSettingTable) {
+    const int cases[][2] = {
+        {3, 16}, {6, 17}, {12, 18}, {22, 20}, {32, 19}, {82, 22}, {164, 23},
+        {0, 0},  {10, 0}, {17, 0},  {84, 0},  {-3, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HashSwitchBits(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-// Shared fixture and helpers of the board tests.
+// Shared fixture and helpers of the board and evaluation tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "search/search.h"
 
 namespace boardtest {
 
@@ -35,7 +35,7 @@ inline std::vector<Move> Generate() {
     uint8_t count = 0;
     GenerateMoves(list, count);
     std::vector<Move> moves(list, list + count);
-    ReleaseMoveList(list);
+    FreeMoveList(list);
     return moves;
 }
 
@@ -70,61 +70,29 @@ std::string Quietly(F f) {
     return testing::internal::GetCapturedStdout();
 }
 
-// Sets up the tables the way InitGame does (fixed keys, no settings file, no
-// transposition table) and restores the settings and flags tests change.
+// Every test starts from a fresh engine with a new game set up the way
+// InitGame does (fixed keys, no settings file, no transposition table), the
+// engine playing Black outside force mode.
 class BoardTest : public testing::Test {
   protected:
+    static constexpr uint32_t keySeed = 20240101u;
+
     void SetUp() override {
-        saved = Saved{engineSide, forceMode, movesPlayed, firstMoveFlag, captureBonus,
-                      castling_incentive, pawn_value, pawn_value_endgame, use_insuf_draw,
-                      endgameFlag, bishopBonus, bishopDoubleBonus, rookBonus, pawnsDoubled,
-                      insufficientMaterial, drawishMaterial};
-        engineSide = BLACK;
-        forceMode = 0;
-        InitHashKeys(20240101u);
-        Quietly([] { ClearBoard(); });
-        InitMoveTables();
-        InitPieceChars();
-        SetPieceValues();
-        moveListCount = 0;
+        Quietly([] {
+            ResetEngineState();
+            SetUpGame(nullptr, keySeed, noTable);
+        });
+        SetEngineSide(BLACK);
+        SetForceMode(0);
     }
 
-    void TearDown() override {
-        EXPECT_EQ(moveListCount, 0) << "a move list leaked";
-        engineSide = uint8_t(saved.engineSide);
-        forceMode = saved.forceMode;
-        movesPlayed = saved.movesPlayed;
-        firstMoveFlag = saved.firstMoveFlag;
-        captureBonus = saved.captureBonus;
-        castling_incentive = saved.castlingIncentive;
-        pawn_value = saved.pawnValue;
-        pawn_value_endgame = saved.pawnValueEndgame;
-        use_insuf_draw = saved.useInsufDraw;
-        endgameFlag = saved.endgameFlag;
-        bishopBonus = saved.bishopBonus;
-        bishopDoubleBonus = saved.bishopDoubleBonus;
-        rookBonus = saved.rookBonus;
-        pawnsDoubled = saved.pawnsDoubled;
-        insufficientMaterial = saved.insufficientMaterial;
-        drawishMaterial = saved.drawishMaterial;
-        SetPieceValues();
-        ScaleBaseTables();
-    }
+    void TearDown() override { EXPECT_EQ(moveListCount, 0) << "a move list leaked"; }
 
     void StartPosition() {
-        Quietly([] { ClearBoard(); });
-        SetupInitialPosition();
-        ScaleBaseTables();
+        Quietly([] { SetUpGame(nullptr, keySeed, noTable); });
     }
 
     void Load(const char* fen) { ASSERT_EQ(LoadFen(fen), 1) << fen; }
-
-  private:
-    struct Saved {
-        int32_t engineSide, forceMode, movesPlayed, firstMoveFlag, captureBonus, castlingIncentive,
-            pawnValue, pawnValueEndgame, useInsufDraw, endgameFlag, bishopBonus, bishopDoubleBonus,
-            rookBonus, pawnsDoubled, insufficientMaterial, drawishMaterial;
-    } saved{};
 };
 
 }  // namespace boardtest

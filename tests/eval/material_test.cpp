@@ -6,25 +6,13 @@ using namespace boardtest;
 
 namespace {
 
+// BoardTest starts every test with the flags and settings as a fresh
+// process has them.
 class MaterialTest : public BoardTest {
   protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        // The flags as a fresh process has them.
-        endgameFlag = 0;
-        bishopBonus = 1;
-        bishopDoubleBonus = rookBonus = pawnsDoubled = 0;
-        insufficientMaterial = drawishMaterial = 0;
-        captureBonus = 30;
-        pawn_value = 140;
-        pawn_value_endgame = 160;
-        use_insuf_draw = 0;
-        SetPieceValues();
-    }
-
     void Analyse(const char* fen, uint8_t engine) {
         Load(fen);
-        engineSide = engine;
+        SetEngineSide(engine);
         AnalyseMaterial();
     }
 };
@@ -63,7 +51,7 @@ TEST_F(MaterialTest, ScalingStartsFromTheStoredValuesEveryTime) {
 TEST_F(MaterialTest, PawnValuesWithoutADivisorKeepTheStoredValues) {
     for (int32_t value : {0, 600, 1000, 1200}) {
         SCOPED_TRACE(value);
-        pawn_value = value;
+        settings.pawn_value = value;
         SetPieceValues();
         ScaleBaseTables();
         EXPECT_EQ(middlegameBase[5][Sq("e4")], 160);
@@ -108,12 +96,12 @@ TEST_F(MaterialTest, PieceCodeWithoutKindGetsZeroTable) {
 
 TEST_F(MaterialTest, LonePawnDoublesOncePerProcess) {
     Analyse("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", WHITE);
-    EXPECT_EQ(pawn_value, 280);
-    EXPECT_EQ(pawn_value_endgame, 320);
+    EXPECT_EQ(settings.pawn_value, 280);
+    EXPECT_EQ(settings.pawn_value_endgame, 320);
     EXPECT_EQ(pieceValue[PAWN | WHITE], 280);
     EXPECT_EQ(captureBonus, 80);
     AnalyseMaterial();
-    EXPECT_EQ(pawn_value, 280);
+    EXPECT_EQ(settings.pawn_value, 280);
 }
 
 TEST_F(MaterialTest, BishopBonusFollowsThePair) {
@@ -165,7 +153,7 @@ TEST_F(MaterialTest, DrawFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         insufficientMaterial = drawishMaterial = 0;
-        use_insuf_draw = c.insufDraw;
+        settings.use_insuf_draw = c.insufDraw;
         endgameFlag = c.endgame;
         Analyse(c.fen, BLACK);
         EXPECT_EQ(insufficientMaterial, c.insufficient);

@@ -1,0 +1,52 @@
+// A game from nothing: the one set-up every game of the engine, the bench,
+// the perft tool and the tests go through, and the reset to a fresh
+// process's state that tools and tests start each case from. The set-up
+// lives here, in the lowest layer that reaches every table it builds.
+#include <cstring>
+
+#include "search/search.h"
+
+int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits) {
+    // 1. The keys the position will be hashed with.
+    if (keySeed == keysFromClock) InitHashKeys();
+    else InitHashKeys(keySeed);
+    CheckHashKeys();
+    // 2. An empty board and the move tables that must be built on it; the
+    //    terms making a move adds up follow the settings.
+    ClearBoard();
+    InitMoveTables();
+    InitPieceChars();
+    SetPieceValues();
+    SetCastlingIncentive(settings.castling_incentive);
+    // 3. The counters start from zero with the game's first allocation, and
+    //    no history of an earlier game orders its moves.
+    pathMoveCount = 0;
+    ResetMoveListCount();
+    memset(historyTable, 0, sizeof historyTable);
+    // 4. The position and the tables that depend on it. Placing pieces
+    //    changes the material, so the base tables are scaled after it.
+    int loaded = 1;
+    if (fen == nullptr) SetupInitialPosition();
+    else loaded = LoadFen(fen);
+    InitMoveCoding();
+    ScaleBaseTables();
+    if (tableBits != noTable) InitTransTable(tableBits);
+    return loaded;
+}
+
+void ResetEngineState() {
+    ResetSettings();
+    ResetMaterialAnalysis();
+    SetCastlingIncentive(settings.castling_incentive);
+    SetEngineSide(BLACK);
+    SetForceMode(1);
+    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    keepMethod = KeepNew;
+    searchRequest = SearchRequest{};
+    stopSearch = 0;
+    pollInput = pollClock = stoppedByClock = 0;
+    lastInputPoll = 0;
+    mateFoundInAnalysis = 0;
+    startTime = lastIterationTime = 0.0;
+    searchStartMs = 0;
+}
