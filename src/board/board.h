@@ -337,6 +337,9 @@ void GenerateEvasions(Move* buffer, int& count);
 // ---------------------------------------------------------------------------
 void MakeMove(const Move& move);
 void UnmakeMove();
+// The key of the position after a move, computed without making it (the
+// search requests the child's table slot with it ahead of the make).
+uint64_t KeyAfter(const Move& move);
 
 // ---------------------------------------------------------------------------
 // Move notation (notation.cpp)

@@ -97,7 +97,52 @@ void CompareSnapshot(uint16_t ply) {
 }
 #endif
 
+// The castling rights left after a move of piece from the current ply's rights.
+inline uint8_t RightsAfter(uint8_t rights, const Move& m, Piece piece, uint8_t s) {
+    uint8_t kept = rights & corners.keep[m.from] & corners.keep[m.to];
+    if (piece & KING) kept &= s == WHITE ? uint8_t(BS | BL) : uint8_t(WS | WL);
+    return kept;
+}
+
 }  // namespace
+
+uint64_t KeyAfter(const Move& m) {
+    const uint16_t p = gamePly;
+    const uint8_t s = sideToMove;
+    const uint8_t o = s ^ 1;
+    const Piece piece = board[m.from];
+    uint64_t key = hashHistory[p];
+
+    // The moving piece, and the rights lost by a corner square or a king
+    // move (each lost right's key leaves the key).
+    const uint64_t* keys = Keys(piece, s);
+    key ^= keys[m.from] ^ keys[m.to];
+    if (const uint8_t rights = castlingHistory[p]) {
+        if (uint8_t lost = rights ^ RightsAfter(rights, m, piece, s)) {
+            if (lost & WS) key ^= castlingHashTable[WHITE][0];
+            if (lost & WL) key ^= castlingHashTable[WHITE][1];
+            if (lost & BS) key ^= castlingHashTable[BLACK][0];
+            if (lost & BL) key ^= castlingHashTable[BLACK][1];
+        }
+    }
+
+    // The captured piece, the castling rook, the promoted piece.
+    if (m.flags & EN_PASSANT)
+        key ^= Keys(Piece(PAWN | o), o)[pawnPushTargets[o][m.to][0]];
+    else if (m.flags & CAPTURE)
+        key ^= Keys(board[m.to], o)[m.to];
+    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
+        const Castling& castling = castlings[s][(m.flags & SHORT_CASTLE) ? 0 : 1];
+        const uint64_t* rookKeys = Keys(Piece(ROOK | s), s);
+        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
+    }
+    if (m.flags & PROMOTION) key ^= Keys(m.promotion, s)[m.to] ^ keys[m.to];
+
+    // The en-passant squares, new and old, and the side to move.
+    if (m.flags & DOUBLE_STEP) key ^= enPassantHashTable[FileOf(m.from)];
+    if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
+    return key ^ movedHash;
+}
 
 void MakeMove(const Move& move) {
     const Move m = move;  // the argument may be a history entry rewritten below
@@ -123,33 +168,20 @@ void MakeMove(const Move& move) {
         redoLimit = n;
     }
 
-    // 5.-6. The new ply starts from the old one.
+    // 5.-6. The new ply starts from the old one (the key is read off the
+    //    position before the move).
+    hashHistory[n] = KeyAfter(m);
     gamePly = n;
     uint8_t rights = castlingHistory[p];
-    uint64_t key = hashHistory[p];
     irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
 
     // 7.-8. The moving piece.
     const int16_t* pst = Pst(piece, s);
     AddToSum(s, pst[m.to] - pst[m.from]);
-    const uint64_t* keys = Keys(piece, s);
-    key ^= keys[m.from] ^ keys[m.to];
 
-    // 9.-10. Castling rights lost by a corner square or a king move; each
-    //    lost right's key leaves the key (in any order: keys are XORed).
+    // 9.-10. Castling rights lost by a corner square or a king move.
     if (piece & KING) kingSquare[s] = m.to;
-    if (rights) {
-        uint8_t kept = rights & corners.keep[m.from] & corners.keep[m.to];
-        if (piece & KING) kept &= s == WHITE ? uint8_t(BS | BL) : uint8_t(WS | WL);
-        if (uint8_t lost = rights ^ kept) {
-            if (lost & WS) key ^= castlingHashTable[WHITE][0];
-            if (lost & WL) key ^= castlingHashTable[WHITE][1];
-            if (lost & BS) key ^= castlingHashTable[BLACK][0];
-            if (lost & BL) key ^= castlingHashTable[BLACK][1];
-            rights = kept;
-        }
-    }
-    castlingHistory[n] = rights;
+    castlingHistory[n] = rights ? RightsAfter(rights, m, piece, s) : 0;
 
     // 11. The captured piece leaves; an en-passant victim earns no bonus.
     if (m.flags & EN_PASSANT) {
@@ -159,14 +191,12 @@ void MakeMove(const Move& move) {
         board[q] = EMPTY;
         RemoveFromList(o, q);
         Piece pawn = Piece(PAWN | o);
-        key ^= Keys(pawn, o)[q];
         AddToSum(o, -Pst(pawn, o)[q]);
     } else if (m.flags & CAPTURE) {
         Piece victim = board[m.to];
         material[o] -= pieceValue[victim & 127];
         RemoveFromList(o, m.to);
         AddToSum(o, -(Pst(victim, o)[m.to] + captureBonus));
-        key ^= Keys(victim, o)[m.to];
     }
 
     // 12. The castling rook.
@@ -178,8 +208,6 @@ void MakeMove(const Move& move) {
         AddToSum(s, (shortSide ? castlingIncentive : castlingIncentive / 2) + rookPst[castling.rookTo] -
                         rookPst[castling.rookFrom]);
         Relocate(s, castling.rookFrom, castling.rookTo);
-        const uint64_t* rookKeys = Keys(rook, s);
-        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
     }
 
     // 13. Promotion: the pawn becomes the new piece on its way.
@@ -190,7 +218,6 @@ void MakeMove(const Move& move) {
         pieceList[s][pieceIndex[m.from]].piece = q;
         nonPawnSlots[s] |= uint16_t(1u << pieceIndex[m.from]);
         AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
-        key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
         piece = q;
     }
 
@@ -202,18 +229,10 @@ void MakeMove(const Move& move) {
     pieceList[s][slot].square = m.to;
     pieceIndex[m.from] = 0;
 
-    // 15. En-passant square: the new one enters the key, the old one leaves.
-    if (m.flags & DOUBLE_STEP) {
-        key ^= enPassantHashTable[FileOf(m.from)];
-        epHistory[n] = pawnPushTargets[s][m.from][0];
-    } else {
-        epHistory[n] = NO_EP;
-    }
-    if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
+    // 15. En-passant square.
+    epHistory[n] = (m.flags & DOUBLE_STEP) ? pawnPushTargets[s][m.from][0] : NO_EP;
 
     // 16.-17. Side to move.
-    key ^= movedHash;
-    hashHistory[n] = key;
     sideToMove = o;
 #ifdef TINHAWK_CHECKS
     if (const char* fault = PositionFault(0)) CheckFailed("MakeMove", fault);

@@ -109,7 +109,15 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
         return 0;
     }
 
-    // 3. Probe, and the fit test of the stored move against the board.
+    // 3. A node that will stand pat evaluates before it probes: the check
+    //    scan and the legal-move test give the table slot requested when the
+    //    move was made time to arrive, and hardly any such node is cut off
+    //    by the table (the evaluation changes nothing the probe reads).
+    const bool quiescent = depth <= 0 || gamePly >= searchPlyLimit;
+    Evaluation evaluation{};
+    if (quiescent) evaluation = Evaluate(startPly);
+
+    //    Probe, and the fit test of the stored move against the board.
     TtHit hit{};
     hit.depth = -1;
     if (transpo && TtProbe(hit)) {
@@ -143,8 +151,8 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
     // 5. Depth 0 (or the end of the per-ply histories in sight): quiescence,
     //    whose first line move gets the quiescence mark.
-    if (depth <= 0 || gamePly >= searchPlyLimit) {
-        const int16_t score = Quiesce(alpha, beta, line, &hit);
+    if (quiescent) {
+        const int16_t score = Quiesce(alpha, beta, line, &hit, &evaluation);
         if (*line && (*line)->text[0] != '.') MarkQuiescence(*line);
         return score;
     }
@@ -224,6 +232,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
         while (moves.Next(move)) {
             if ((haveRef && SameMove(move, refMove)) || (haveTableMove && SameMove(move, tableMove))) continue;
 
+            PrefetchNext(moves);
             int16_t score;
             const Outcome outcome = SearchMove(move, depth, alpha, beta, best, first, line, score);
             first = false;

@@ -153,6 +153,17 @@ BestFirst::BestFirst(Move* moves, int count) : list(moves), order(orderBuffer[ga
     for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, top);
 }
 
+// Before a take-out only the root is out of heap order, so the next move is
+// the best of the root and its two children.
+bool BestFirst::Peek(Move& move) const {
+    if (top < 0) return false;
+    uint64_t best = order[0];
+    if (top >= 1 && OrderBefore(order[1], best, list)) best = order[1];
+    if (top >= 2 && OrderBefore(order[2], best, list)) best = order[2];
+    move = list[OrderIndex(best)];
+    return true;
+}
+
 bool BestFirst::Next(Move& move) {
     if (top < 0) return false;
     if (top > 0) SiftOrderDown(order, list, 0, top);
@@ -162,10 +173,10 @@ bool BestFirst::Next(Move& move) {
     return true;
 }
 
-int16_t StandPat(const TtHit* probed) {
+int16_t StandPat(const TtHit* probed, const Evaluation* evaluated) {
     // 1. The evaluation first: its check scan and legal-move test give the
     //    table slot requested when the move was made time to arrive.
-    const Evaluation evaluation = Evaluate(startPly);
+    const Evaluation evaluation = evaluated != nullptr ? *evaluated : Evaluate(startPly);
 
     // 2. The table entry, looked up here for nodes nobody has probed yet
     //    (whatever the evaluation found).
@@ -193,9 +204,9 @@ int16_t StandPat(const TtHit* probed) {
     }
 }
 
-int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed) {
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed, const Evaluation* evaluated) {
     // 1. Stand pat (mate, stalemate and the in-check marker come from here too).
-    const int16_t standPat = StandPat(probed);
+    const int16_t standPat = StandPat(probed, evaluated);
     int16_t best = standPat;
 
     // 2. Cut-off by the stand-pat score.
@@ -259,6 +270,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
         if (haveSkip && SameMove(move, skip)) continue;
 
         PathMove* child = nullptr;
+        PrefetchNext(moves);
         PlayMove(move);
         const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, nullptr));
         UnmakeMove();

@@ -108,9 +108,9 @@ void ClearStaleEntries();
 // before it probes (the evaluation's legal-move test, the draw test).
 // Forced inline: as a function of its own GCC finds it free of side effects
 // and drops the call.
-[[gnu::always_inline]] inline void TtPrefetch() {
+[[gnu::always_inline]] inline void TtPrefetchKey(uint64_t key) {
     if (!transpo) return;
-    const TtEntry* entry = &transTable[KeyLow(hashHistory[gamePly]) & ((uint32_t(1) << nrTtBits) - 1)];
+    const TtEntry* entry = &transTable[KeyLow(key) & ((uint32_t(1) << nrTtBits) - 1)];
     // An entry of 20 bytes may straddle two cache lines.
     __builtin_prefetch(entry);
     __builtin_prefetch(reinterpret_cast<const char*>(entry) + sizeof(TtEntry) - 1);
@@ -121,11 +121,14 @@ void ClearStaleEntries();
     }
 }
 
+[[gnu::always_inline]] inline void TtPrefetch() { TtPrefetchKey(hashHistory[gamePly]); }
+
 // MakeMove for the search: the child's table slot is requested at once.
 inline void PlayMove(const Move& move) {
     MakeMove(move);
     TtPrefetch();
 }
+
 unsigned long CountFilledEntries();
 double FilledPercentage(unsigned long filled);
 unsigned long ExpectedCollisions(unsigned long n);
@@ -180,12 +183,14 @@ SearchResult Think(const SearchRequest& request);
 void SortMoves(Move* list, int count);
 int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 // probed: the caller's probe of this position (depth -1 for a miss), or
-// null when nobody has probed it yet.
-int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed);
+// null when nobody has probed it yet; evaluated: the caller's evaluation of
+// this position, or null when nobody has made it yet.
+int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probed,
+                const Evaluation* evaluated = nullptr);
 // The stand-pat score of a quiescence node: the evaluation, bounded or
 // replaced by a stored value of the table unless it is mate, stalemate or
 // the in-check marker.
-int16_t StandPat(const TtHit* probed);
+int16_t StandPat(const TtHit* probed, const Evaluation* evaluated = nullptr);
 int CompareMoves(const Move& first, const Move& second);
 
 // The ordering of a heap: the better move (by CompareMoves) or the worse
@@ -213,7 +218,16 @@ struct BestFirst {
     int top;
     BestFirst(Move* moves, int count);
     bool Next(Move& move);
+    // The move the next Next gives if the history stays as it is.
+    bool Peek(Move& move) const;
 };
+
+// The table slot of the move a node will most likely search next, requested
+// while the current move's subtree is searched.
+inline void PrefetchNext(const BestFirst& moves) {
+    Move next;
+    if (transpo && moves.Peek(next)) TtPrefetchKey(KeyAfter(next));
+}
 // The fit test of a table move against the board (from square holds a piece
 // of the side to move, to square agrees with the captured piece).
 int TtMoveFits(const Move& move);

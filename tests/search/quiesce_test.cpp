@@ -149,7 +149,8 @@ TEST(SortMoves, BestFirstByTheRule) {
 
 // The search's heaps (BestFirst) order by words; they must take the moves
 // out in exactly the order a heap under CompareMoves does, ties and history
-// changes between take-outs included.
+// changes between take-outs included, and Peek must name each move before
+// it is taken out.
 TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -180,6 +181,10 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
                 if (top > 0) SiftDown(byCompare.data(), 0, top, HeapTop::Best);
                 const Move expected = byCompare[0];
                 if (top > 0) byCompare[0] = byCompare[top];
+                // The search requests the table slot of the move Peek names.
+                Move peeked{};
+                ASSERT_TRUE(moves.Peek(peeked));
+                EXPECT_TRUE(SameMove(peeked, expected)) << "peek before take-out " << lastPosition - top;
                 Move taken{};
                 ASSERT_TRUE(moves.Next(taken));
                 EXPECT_TRUE(SameMove(taken, expected)) << "take-out " << lastPosition - top;
@@ -188,6 +193,7 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
                 historyTable[sideToMove][list[top].from][list[top].to] += uint16_t(top % 3);
             }
             Move none{};
+            EXPECT_FALSE(moves.Peek(none));
             EXPECT_FALSE(moves.Next(none));
             FreeMoveList(list);
         }
