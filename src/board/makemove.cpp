@@ -97,106 +97,92 @@ void CompareSnapshot(uint16_t ply) {
 }
 #endif
 
-// The castling rights left after a move of piece from the current ply's rights.
-inline uint8_t RightsAfter(uint8_t rights, const Move& m, Piece piece, uint8_t s) {
-    uint8_t kept = rights & corners.keep[m.from] & corners.keep[m.to];
-    if (piece & KING) kept &= s == WHITE ? uint8_t(BS | BL) : uint8_t(WS | WL);
-    return kept;
-}
-
-}  // namespace
-
-uint64_t KeyAfter(const Move& m) {
-    const uint16_t p = gamePly;
-    const uint8_t s = sideToMove;
-    const uint8_t o = s ^ 1;
-    const Piece piece = board[m.from];
-    uint64_t key = hashHistory[p];
-
-    // The moving piece, and the rights lost by a corner square or a king
-    // move (each lost right's key leaves the key).
-    const uint64_t* keys = Keys(piece, s);
-    key ^= keys[m.from] ^ keys[m.to];
-    if (const uint8_t rights = castlingHistory[p]) {
-        if (uint8_t lost = rights ^ RightsAfter(rights, m, piece, s)) {
-            if (lost & WS) key ^= castlingHashTable[WHITE][0];
-            if (lost & WL) key ^= castlingHashTable[WHITE][1];
-            if (lost & BS) key ^= castlingHashTable[BLACK][0];
-            if (lost & BL) key ^= castlingHashTable[BLACK][1];
-        }
-    }
-
-    // The captured piece, the castling rook, the promoted piece.
-    if (m.flags & EN_PASSANT)
-        key ^= Keys(Piece(PAWN | o), o)[pawnPushTargets[o][m.to][0]];
-    else if (m.flags & CAPTURE)
-        key ^= Keys(board[m.to], o)[m.to];
-    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
-        const Castling& castling = castlings[s][(m.flags & SHORT_CASTLE) ? 0 : 1];
-        const uint64_t* rookKeys = Keys(Piece(ROOK | s), s);
-        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
-    }
-    if (m.flags & PROMOTION) key ^= Keys(m.promotion, s)[m.to] ^ keys[m.to];
-
-    // The en-passant squares, new and old, and the side to move.
-    if (m.flags & DOUBLE_STEP) key ^= enPassantHashTable[FileOf(m.from)];
-    if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
-    return key ^ movedHash;
-}
-
-void MakeMove(const Move& move) {
+// The make and the key of the position after a move share one body, so
+// that the key's rules are written once: KeyAfter instantiates it with every
+// change to the position left out (all the key reads come from the position
+// before the move and the histories of its ply).
+template <bool make>
+[[gnu::always_inline]] inline uint64_t MakeOrKey(const Move& move) {
     const Move m = move;  // the argument may be a history entry rewritten below
     uint16_t p = gamePly;
     uint16_t n = uint16_t(p + 1);
     uint8_t s = sideToMove;
     uint8_t o = s ^ 1;
 #ifdef TINHAWK_CHECKS
-    if (n >= maxPly) CheckFailed("MakeMove", "ply beyond the histories");
-    // Only a position that cannot arise in a game lets a king be taken.
-    if ((m.flags & CAPTURE) && !(m.flags & EN_PASSANT) && (board[m.to] & KING))
-        CheckFailed("MakeMove", "a king captured");
-    TakeSnapshot(p);
+    if constexpr (make) {
+        if (n >= maxPly) CheckFailed("MakeMove", "ply beyond the histories");
+        // Only a position that cannot arise in a game lets a king be taken.
+        if ((m.flags & CAPTURE) && !(m.flags & EN_PASSANT) && (board[m.to] & KING))
+            CheckFailed("MakeMove", "a king captured");
+        TakeSnapshot(p);
+    }
 #endif
 
     // 1.-4. Destination, and the move with what its text is made from,
     // unless it is stored already.
-    lastTo = m.to;
     Piece piece = board[m.from];
-    if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
-        notationHistory[p] = NotationRecord{piece, movetext::ContextNow()};
-        moveHistory[p] = m;
-        redoLimit = n;
+    if constexpr (make) {
+        lastTo = m.to;
+        if (!(p < redoLimit && SameMove(moveHistory[p], m))) {
+            notationHistory[p] = NotationRecord{piece, movetext::ContextNow()};
+            moveHistory[p] = m;
+            redoLimit = n;
+        }
     }
 
-    // 5.-6. The new ply starts from the old one (the key is read off the
-    //    position before the move).
-    hashHistory[n] = KeyAfter(m);
-    gamePly = n;
+    // 5.-6. The new ply starts from the old one.
     uint8_t rights = castlingHistory[p];
-    irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
+    uint64_t key = hashHistory[p];
+    if constexpr (make) {
+        gamePly = n;
+        irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
+    }
 
     // 7.-8. The moving piece.
-    const int16_t* pst = Pst(piece, s);
-    AddToSum(s, pst[m.to] - pst[m.from]);
+    if constexpr (make) {
+        const int16_t* pst = Pst(piece, s);
+        AddToSum(s, pst[m.to] - pst[m.from]);
+    }
+    const uint64_t* keys = Keys(piece, s);
+    key ^= keys[m.from] ^ keys[m.to];
 
-    // 9.-10. Castling rights lost by a corner square or a king move.
-    if (piece & KING) kingSquare[s] = m.to;
-    castlingHistory[n] = rights ? RightsAfter(rights, m, piece, s) : 0;
+    // 9.-10. Castling rights lost by a corner square or a king move; each
+    //    lost right's key leaves the key (in any order: keys are XORed).
+    if constexpr (make)
+        if (piece & KING) kingSquare[s] = m.to;
+    if (rights) {
+        uint8_t kept = rights & corners.keep[m.from] & corners.keep[m.to];
+        if (piece & KING) kept &= s == WHITE ? uint8_t(BS | BL) : uint8_t(WS | WL);
+        if (uint8_t lost = rights ^ kept) {
+            if (lost & WS) key ^= castlingHashTable[WHITE][0];
+            if (lost & WL) key ^= castlingHashTable[WHITE][1];
+            if (lost & BS) key ^= castlingHashTable[BLACK][0];
+            if (lost & BL) key ^= castlingHashTable[BLACK][1];
+            rights = kept;
+        }
+    }
+    if constexpr (make) castlingHistory[n] = rights;
 
     // 11. The captured piece leaves; an en-passant victim earns no bonus.
     if (m.flags & EN_PASSANT) {
         Square q = pawnPushTargets[o][m.to][0];
-        Piece victim = board[q];
-        material[o] -= pieceValue[victim & 127];
-        board[q] = EMPTY;
-        RemoveFromList(o, q);
         Piece pawn = Piece(PAWN | o);
-        AddToSum(o, -Pst(pawn, o)[q]);
+        key ^= Keys(pawn, o)[q];
+        if constexpr (make) {
+            Piece victim = board[q];
+            material[o] -= pieceValue[victim & 127];
+            board[q] = EMPTY;
+            RemoveFromList(o, q);
+            AddToSum(o, -Pst(pawn, o)[q]);
+        }
     } else if (m.flags & CAPTURE) {
         Piece victim = board[m.to];
-        material[o] -= pieceValue[victim & 127];
-        RemoveFromList(o, m.to);
-        AddToSum(o, -(Pst(victim, o)[m.to] + captureBonus));
+        key ^= Keys(victim, o)[m.to];
+        if constexpr (make) {
+            material[o] -= pieceValue[victim & 127];
+            RemoveFromList(o, m.to);
+            AddToSum(o, -(Pst(victim, o)[m.to] + captureBonus));
+        }
     }
 
     // 12. The castling rook.
@@ -204,40 +190,66 @@ void MakeMove(const Move& move) {
         const bool shortSide = m.flags & SHORT_CASTLE;
         const Castling& castling = castlings[s][shortSide ? 0 : 1];
         Piece rook = Piece(ROOK | s);
-        const int16_t* rookPst = Pst(rook, s);
-        AddToSum(s, (shortSide ? castlingIncentive : castlingIncentive / 2) + rookPst[castling.rookTo] -
-                        rookPst[castling.rookFrom]);
-        Relocate(s, castling.rookFrom, castling.rookTo);
+        if constexpr (make) {
+            const int16_t* rookPst = Pst(rook, s);
+            AddToSum(s, (shortSide ? castlingIncentive : castlingIncentive / 2) + rookPst[castling.rookTo] -
+                            rookPst[castling.rookFrom]);
+            Relocate(s, castling.rookFrom, castling.rookTo);
+        }
+        const uint64_t* rookKeys = Keys(rook, s);
+        key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
     }
 
     // 13. Promotion: the pawn becomes the new piece on its way.
     if (m.flags & PROMOTION) {
         Piece q = m.promotion;
-        board[m.from] = q;
-        material[s] += pieceValue[q & 127] - pieceValue[piece & 127];
-        pieceList[s][pieceIndex[m.from]].piece = q;
-        nonPawnSlots[s] |= uint16_t(1u << pieceIndex[m.from]);
-        AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
-        piece = q;
+        key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
+        if constexpr (make) {
+            board[m.from] = q;
+            material[s] += pieceValue[q & 127] - pieceValue[piece & 127];
+            pieceList[s][pieceIndex[m.from]].piece = q;
+            nonPawnSlots[s] |= uint16_t(1u << pieceIndex[m.from]);
+            AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
+            piece = q;
+        }
     }
 
     // 14. The piece arrives.
-    board[m.to] = piece;
-    board[m.from] = EMPTY;
-    uint8_t slot = pieceIndex[m.from];
-    pieceIndex[m.to] = slot;
-    pieceList[s][slot].square = m.to;
-    pieceIndex[m.from] = 0;
+    if constexpr (make) {
+        board[m.to] = piece;
+        board[m.from] = EMPTY;
+        uint8_t slot = pieceIndex[m.from];
+        pieceIndex[m.to] = slot;
+        pieceList[s][slot].square = m.to;
+        pieceIndex[m.from] = 0;
+    }
 
-    // 15. En-passant square.
-    epHistory[n] = (m.flags & DOUBLE_STEP) ? pawnPushTargets[s][m.from][0] : NO_EP;
+    // 15. En-passant square: the new one enters the key, the old one leaves.
+    if (m.flags & DOUBLE_STEP) {
+        key ^= enPassantHashTable[FileOf(m.from)];
+        if constexpr (make) epHistory[n] = pawnPushTargets[s][m.from][0];
+    } else {
+        if constexpr (make) epHistory[n] = NO_EP;
+    }
+    if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
 
     // 16.-17. Side to move.
-    sideToMove = o;
+    key ^= movedHash;
+    if constexpr (make) {
+        hashHistory[n] = key;
+        sideToMove = o;
 #ifdef TINHAWK_CHECKS
-    if (const char* fault = PositionFault(0)) CheckFailed("MakeMove", fault);
+        if (const char* fault = PositionFault(0)) CheckFailed("MakeMove", fault);
 #endif
+    }
+    return key;
 }
+
+}  // namespace
+
+void MakeMove(const Move& move) { MakeOrKey<true>(move); }
+
+uint64_t KeyAfter(const Move& move) { return MakeOrKey<false>(move); }
 
 void UnmakeMove() {
 #ifdef TINHAWK_CHECKS

@@ -92,6 +92,13 @@ extern KeepMethod keepMethod;
 extern int32_t ageLimit;
 extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
 
+// The first slot of a key's index; its second slot (in a two-level table)
+// is the entry right after it, so that a probe reads one or two adjacent
+// cache lines instead of two lines far apart.
+inline TtEntry* TtFirstSlot(uint64_t key) {
+    return &transTable[std::size_t(KeyLow(key) & ((uint32_t(1) << nrTtBits) - 1)) << 1];
+}
+
 void InitMoveCoding();
 // A fresh table of 2^sizeBits entries (0: the default size) with every
 // switch at its default and the keep method of the settings; prints its report.
@@ -110,15 +117,10 @@ void ClearStaleEntries();
 // and drops the call.
 [[gnu::always_inline]] inline void TtPrefetchKey(uint64_t key) {
     if (!transpo) return;
-    const TtEntry* entry = &transTable[KeyLow(key) & ((uint32_t(1) << nrTtBits) - 1)];
-    // An entry of 20 bytes may straddle two cache lines.
-    __builtin_prefetch(entry);
-    __builtin_prefetch(reinterpret_cast<const char*>(entry) + sizeof(TtEntry) - 1);
-    if (twoLevelTable) {
-        const TtEntry* second = entry + (std::size_t(1) << nrTtBits);
-        __builtin_prefetch(second);
-        __builtin_prefetch(reinterpret_cast<const char*>(second) + sizeof(TtEntry) - 1);
-    }
+    const TtEntry* first = TtFirstSlot(key);
+    // The two slots take 40 bytes, which may straddle two cache lines.
+    __builtin_prefetch(first);
+    __builtin_prefetch(reinterpret_cast<const char*>(first + 2) - 1);
 }
 
 [[gnu::always_inline]] inline void TtPrefetch() { TtPrefetchKey(hashHistory[gamePly]); }

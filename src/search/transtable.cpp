@@ -1,7 +1,7 @@
-// The transposition table: one block of 20-byte entries, used as one level
-// (2^nrTtBits slots) or as two (a second slot exactly 2^nrTtBits entries after
-// each first slot), with the switches that govern its use, its size rules,
-// the packing of an entry and the replacement policies.
+// The transposition table: one block of 20-byte entries in pairs, 2^nrTtBits
+// of them, used as one level (the first slot of each pair) or as two (both),
+// with the switches that govern its use, its size rules, the packing of an
+// entry and the replacement policies.
 #include <sys/mman.h>
 
 #include <cmath>
@@ -93,6 +93,10 @@ uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
 unsigned long SlotsInUse() {
     return twoLevelTable ? (1ul << (nrTtBits + 1)) : (1ul << nrTtBits);
 }
+
+// Whether the block's entry at position i is a slot in use: one level uses
+// the first slot of each pair only.
+bool InUse(unsigned long i) { return twoLevelTable || (i & 1) == 0; }
 
 bool HoldsPosition(const TtEntry& entry, uint32_t k0, uint32_t k1) {
     return IsFilled(entry) && entry.word[1] == k1 && CheckBitsOf(entry.word[0]) == CheckBitsOf(k0);
@@ -234,18 +238,17 @@ int TtProbe(TtHit& hit) {
     TINHAWK_CHECK(transTable != nullptr, "TtProbe", "no table allocated");
     uint64_t key = hashHistory[gamePly];
     uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
-    uint32_t index = k0 & IndexMask();
     hit.depth = -1;
 
     // 1. to 4. The first slot, then (only past a live other position) the
     // second one.
     ttReads++;
-    const TtEntry* entry = &transTable[index];
+    const TtEntry* entry = TtFirstSlot(key);
     if (!IsFilled(*entry)) return 0;
     if (!HoldsPosition(*entry, k0, k1)) {
         if (!twoLevelTable) return 0;
         ttReads++;
-        entry = &transTable[index + (uint32_t(1) << nrTtBits)];
+        entry++;
         if (!HoldsPosition(*entry, k0, k1)) return 0;
     }
 
@@ -310,7 +313,7 @@ void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t no
     fresh.word[4] = StampWord();
 
     // 2. An empty slot or the same position: always the newest result.
-    TtEntry& first = transTable[k0 & mask];
+    TtEntry& first = *TtFirstSlot(key);
     if (!IsFilled(first) || HoldsPosition(first, k0, k1)) {
         first = fresh;
         return;
@@ -334,7 +337,7 @@ void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t no
 
     // 5. Two levels: a result that wins the first slot pushes the old one
     // into the second; one that loses goes to the second itself.
-    TtEntry& second = transTable[(k0 & mask) + (uint32_t(1) << nrTtBits)];
+    TtEntry& second = (&first)[1];
     if (stale) {
         second = first;
         first = fresh;
@@ -350,17 +353,18 @@ void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t no
 }
 
 void ClearStaleEntries() {
-    unsigned long slots = SlotsInUse();
-    for (unsigned long i = 0; i < slots; i++) {
+    const unsigned long entries = 2ul << nrTtBits;
+    for (unsigned long i = 0; i < entries; i++) {
         TtEntry& entry = transTable[i];
-        if (IsFilled(entry) && IsStale(entry)) entry.word[0] = 0;
+        if (InUse(i) && IsFilled(entry) && IsStale(entry)) entry.word[0] = 0;
     }
 }
 
 unsigned long CountFilledEntries() {
-    unsigned long slots = SlotsInUse(), filled = 0;
-    for (unsigned long i = 0; i < slots; i++)
-        if (IsFilled(transTable[i])) filled++;
+    const unsigned long entries = 2ul << nrTtBits;
+    unsigned long filled = 0;
+    for (unsigned long i = 0; i < entries; i++)
+        if (InUse(i) && IsFilled(transTable[i])) filled++;
     return filled;
 }
 

@@ -55,12 +55,8 @@ protected:
         return TtProbe(hit) == 1;
     }
 
-    static const TtEntry& FirstSlot(uint64_t key) {
-        return transTable[KeyLow(key) & ((1u << nrTtBits) - 1)];
-    }
-    static const TtEntry& SecondSlot(uint64_t key) {
-        return transTable[(KeyLow(key) & ((1u << nrTtBits) - 1)) + (1u << nrTtBits)];
-    }
+    static const TtEntry& FirstSlot(uint64_t key) { return *TtFirstSlot(key); }
+    static const TtEntry& SecondSlot(uint64_t key) { return TtFirstSlot(key)[1]; }
 
 };
 
