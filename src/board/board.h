@@ -243,6 +243,9 @@ const char* PositionFault(int withSums);
 // them over through the setters; the board only reads them.
 // ---------------------------------------------------------------------------
 extern uint16_t pieceValue[128];
+// The order of the values as a small number per piece code (0 for the
+// cheapest kind, equal values equal ranks), kept by SetPieceValue.
+extern uint8_t pieceValueRank[128];
 extern int16_t pieceSquareTable[pieceKinds][2][squareEntries];
 extern int32_t captureBonus;
 extern int32_t castlingIncentive;

@@ -3,6 +3,7 @@
 // pieceSquareSum. They live with the board so that the hot path reads them
 // directly; the evaluation, which decides them, sets them through the
 // routines here.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 // Value of each piece code in evaluation units; both colour codes of a kind
 // hold the same value, every other entry is 0.
 uint16_t pieceValue[128];
+uint8_t pieceValueRank[128];
 
 // Working tables [kind][colour][square], rebuilt by the evaluation before
 // every search; all zero until the first one.
@@ -34,6 +36,17 @@ const int16_t noTable[squareEntries] = {};
 void SetPieceValue(Piece kind, uint16_t value) {
     pieceValue[kind & KIND_BITS] = value;
     pieceValue[(kind & KIND_BITS) | WHITE] = value;
+
+    // A kind's rank is the place of its value among the distinct values.
+    uint16_t values[pieceKinds];
+    for (int i = 0; i < pieceKinds; i++) values[i] = pieceValue[PAWN << i];
+    std::sort(values, values + pieceKinds);
+    uint16_t* const end = std::unique(values, values + pieceKinds);
+    for (int i = 0; i < pieceKinds; i++) {
+        const Piece k = Piece(PAWN << i);
+        const uint8_t rank = uint8_t(std::lower_bound(values, end, pieceValue[k]) - values);
+        pieceValueRank[k] = pieceValueRank[k | WHITE] = rank;
+    }
 }
 
 void SetPieceSquareTables(const int16_t tables[pieceKinds][2][squareEntries]) {

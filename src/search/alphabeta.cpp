@@ -227,7 +227,8 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
 
     // 10. Move loop, best first.
     {
-        BestFirst moves(list, count);
+        // Below depth 1 only quiescence follows, which writes no history.
+        BestFirst moves(list, count, depth <= 1 ? HistoryUse::Settled : HistoryUse::Live);
         Move move;
         while (moves.Next(move)) {
             if ((haveRef && SameMove(move, refMove)) || (haveTableMove && SameMove(move, tableMove))) continue;

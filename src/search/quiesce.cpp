@@ -84,59 +84,85 @@ namespace {
 
 // Fields of an order word (see BestFirst), from the lowest bit.
 constexpr int indexBits = 8;
-constexpr int gainBits = 17;                      // rule 7: the step + 65535
-constexpr int fixedShift = indexBits + gainBits;  // rules 1 to 5 above it
+constexpr int gainBits = 17;   // rule 7: the step + 65535
+constexpr int historyShift = indexBits + gainBits;
+constexpr int fixedShift = historyShift + 16;  // rules 1 to 5 above the history
 constexpr int gainOffset = 65535;
 
 uint64_t orderBuffer[maxPly][maxMoves];
 
 inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
 
-inline uint64_t OrderWord(const Move& move, int index) {
+// The word of a move; history is the move's counter when the node's history
+// is settled, else 0 (and read live).
+inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
     const Piece piece = board[move.from];
     // Rules 1 to 4, unless a recapture: a recapture comes first, and two
     // recaptures go on to rule 5. With equal victims (rule 3 decides any
-    // other case) the exchange rule prefers the cheaper attacker. Within one
-    // list the promoted and the captured pieces all have one colour each, so
-    // their codes without the colour bit order them as the codes do.
-    uint64_t fixed;
+    // other case) the exchange rule prefers the cheaper attacker, which the
+    // rank of its value orders as the value does. Within one list the movers,
+    // the promoted and the captured pieces all have one colour each, so their
+    // codes without the colour bit (one kind bit each) order them as the
+    // codes do, in 5 and 6 bits.
+    uint32_t fixed;
     if (move.to == lastTo) {
-        fixed = uint64_t(1) << 38;
+        fixed = uint32_t(1) << 20;
     } else {
-        fixed = (uint64_t(move.promotion >> 1) << 31) | (uint64_t(move.captured >> 1) << 24) |
-                (uint64_t(0xFFFF - pieceValue[piece & 0x7F]) << 8);
+        fixed = (uint32_t(move.promotion >> 1) << 15) | (uint32_t(move.captured >> 1) << 9) |
+                (uint32_t(7 - pieceValueRank[piece & 0x7F]) << 6);
     }
     // Rule 5: the smaller piece code first.
-    fixed |= uint64_t(0xFF - piece);
+    fixed |= uint32_t(0x3F - (piece >> 1));
     // Rule 7: the larger positional gain on the mover's own table first.
     const int16_t* table = GetEvalTable(piece, sideToMove);
     const int gain = (piece & KIND_BITS) ? table[move.to] - table[move.from] : 0;
-    return (fixed << fixedShift) | (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
+    return (uint64_t(fixed) << fixedShift) | (uint64_t(history) << historyShift) |
+           (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
 }
 
-// Whether the move of word a comes before the move of word b.
+// Whether the move of word a comes before the move of word b. With the
+// history settled the words hold it, and one comparison decides.
+template <bool settled>
 inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
-    const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
-    if (fixedA != fixedB) return fixedA > fixedB;
-    const Move& moveA = list[OrderIndex(a)];
-    const Move& moveB = list[OrderIndex(b)];
-    const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
-    const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
-    if (historyA != historyB) return historyA > historyB;
+    if constexpr (!settled) {
+        const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
+        if (fixedA != fixedB) return fixedA > fixedB;
+        const Move& moveA = list[OrderIndex(a)];
+        const Move& moveB = list[OrderIndex(b)];
+        const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
+        const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
+        if (historyA != historyB) return historyA > historyB;
+    }
     return (a >> indexBits) > (b >> indexBits);
 }
 
+template <bool settled>
 void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
     const uint64_t kept = order[node];
     for (;;) {
         int child = 2 * node + 1;
         if (child > last) break;
-        if (child < last && OrderBefore(order[child + 1], order[child], list)) child++;
-        if (!OrderBefore(order[child], kept, list)) break;
+        if (child < last && OrderBefore<settled>(order[child + 1], order[child], list)) child++;
+        if (!OrderBefore<settled>(order[child], kept, list)) break;
         order[node] = order[child];
         node = child;
     }
     order[node] = kept;
+}
+
+template <bool settled>
+void BuildHeap(uint64_t* order, const Move* list, int count) {
+    for (int i = 0; i < count; i++)
+        order[i] = OrderWord(list[i], i, settled ? historyTable[sideToMove][list[i].from][list[i].to] : 0);
+    for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown<settled>(order, list, node, count - 1);
+}
+
+template <bool settled>
+const Move& PeekMove(const uint64_t* order, const Move* list, int top) {
+    uint64_t best = order[0];
+    if (top >= 1 && OrderBefore<settled>(order[1], best, list)) best = order[1];
+    if (top >= 2 && OrderBefore<settled>(order[2], best, list)) best = order[2];
+    return list[OrderIndex(best)];
 }
 
 }  // namespace
@@ -144,29 +170,34 @@ void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
 // The heap is built down to position 1 only; the first take-out sifts
 // position 0 and so completes it. A single move is never compared: its word
 // needs only the index.
-BestFirst::BestFirst(Move* moves, int count) : list(moves), order(orderBuffer[gamePly]), top(count - 1) {
+BestFirst::BestFirst(Move* moves, int count, HistoryUse history)
+    : list(moves), order(orderBuffer[gamePly]), top(count - 1), settled(history == HistoryUse::Settled) {
     if (count == 1) {
         order[0] = 0;
         return;
     }
-    for (int i = 0; i < count; i++) order[i] = OrderWord(list[i], i);
-    for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown(order, list, node, top);
+    if (settled)
+        BuildHeap<true>(order, list, count);
+    else
+        BuildHeap<false>(order, list, count);
 }
 
 // Before a take-out only the root is out of heap order, so the next move is
 // the best of the root and its two children.
 bool BestFirst::Peek(Move& move) const {
     if (top < 0) return false;
-    uint64_t best = order[0];
-    if (top >= 1 && OrderBefore(order[1], best, list)) best = order[1];
-    if (top >= 2 && OrderBefore(order[2], best, list)) best = order[2];
-    move = list[OrderIndex(best)];
+    move = settled ? PeekMove<true>(order, list, top) : PeekMove<false>(order, list, top);
     return true;
 }
 
 bool BestFirst::Next(Move& move) {
     if (top < 0) return false;
-    if (top > 0) SiftOrderDown(order, list, 0, top);
+    if (top > 0) {
+        if (settled)
+            SiftOrderDown<true>(order, list, 0, top);
+        else
+            SiftOrderDown<false>(order, list, 0, top);
+    }
     move = list[OrderIndex(order[0])];
     if (top > 0) order[0] = order[top];
     top--;
@@ -264,7 +295,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
 
     // 6. Move loop, best first: only the moves searched before a cut-off
     //    are ever ordered.
-    BestFirst moves(list, count);
+    BestFirst moves(list, count, HistoryUse::Settled);
     Move move;
     while (moves.Next(move)) {
         if (haveSkip && SameMove(move, skip)) continue;

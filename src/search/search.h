@@ -202,23 +202,29 @@ enum class HeapTop { Best, Worst };
 // below every move among positions node..last that belongs nearer the top.
 void SiftDown(Move* list, int node, int last, HeapTop top);
 
+// Whether the history counters can change while a node's children are
+// searched: only a node with interior nodes below it writes them.
+enum class HistoryUse { Live, Settled };
+
 // Takes the moves of a generated list best first. Only the moves taken
 // are ever ordered, so a node that cuts off early orders few.
 //
 // The heap orders as SiftDown with HeapTop::Best does, but on one 64-bit
 // word per move instead of comparing the moves themselves at every step.
 // The word holds, from the top: everything CompareMoves looks at up to the
-// moving piece (rules 1 to 5, fixed for the node), the positional gain
-// (rule 7) and the move's index in the list; the history counter (rule 6)
-// changes while the node's children are searched and is read when two
-// words tie above it. The words live in a buffer of the current ply (a
-// node's heap lives until its last child returns, and only its
-// descendants, one ply further each, order in between).
+// moving piece (rules 1 to 5, fixed for the node), the history counter
+// (rule 6) when it is settled, the positional gain (rule 7) and the move's
+// index in the list. A live history changes while the node's children are
+// searched, so it is read when two words tie above it. The words live in a
+// buffer of the current ply (a node's heap lives until its last child
+// returns, and only its descendants, one ply further each, order in
+// between).
 struct BestFirst {
     const Move* list;
     uint64_t* order;  // the words of the heap, positions 0..top
     int top;
-    BestFirst(Move* moves, int count);
+    bool settled;
+    BestFirst(Move* moves, int count, HistoryUse history);
     bool Next(Move& move);
     // The move the next Next gives if the history stays as it is.
     bool Peek(Move& move) const;

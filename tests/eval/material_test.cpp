@@ -31,6 +31,30 @@ TEST_F(MaterialTest, DefaultValuesAndStartMaterial) {
     EXPECT_EQ(material[BLACK], 8540);
 }
 
+// The move heaps order attackers by the rank of their value, so the ranks
+// must order the kinds exactly as the values do, ties included, whatever
+// the settings make of the values.
+TEST_F(MaterialTest, ValueRanksOrderTheKindsAsTheValuesDo) {
+    const uint16_t cases[][pieceKinds] = {
+        {140, 400, 470, 640, 1200, 3200},  // the defaults
+        {100, 300, 300, 500, 900, 0},      // equal minor pieces, a king worth nothing
+        {500, 500, 500, 500, 500, 500},    // all equal
+        {0, 1800, 800, 1300, 1800, 65535}, // extremes of the settings' ranges
+    };
+    for (const auto& values : cases) {
+        for (int i = 0; i < pieceKinds; i++) SetPieceValue(Piece(PAWN << i), values[i]);
+        for (int a = 0; a < pieceKinds; a++) {
+            for (int b = 0; b < pieceKinds; b++) {
+                const Piece pa = Piece(PAWN << a), pb = Piece((PAWN << b) | WHITE);
+                const int byValue = (values[a] > values[b]) - (values[a] < values[b]);
+                const int byRank = (pieceValueRank[pa] > pieceValueRank[pb]) - (pieceValueRank[pa] < pieceValueRank[pb]);
+                EXPECT_EQ(byRank, byValue) << "kinds " << a << " and " << b << ", values " << values[a] << " "
+                                           << values[b];
+            }
+        }
+    }
+}
+
 TEST_F(MaterialTest, ScalingStartsFromTheStoredValuesEveryTime) {
     StartPosition();  // 32 placements and one more request, as a new game does
     for (int repeat = 0; repeat < 3; repeat++) ScaleBaseTables();

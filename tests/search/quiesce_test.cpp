@@ -149,8 +149,9 @@ TEST(SortMoves, BestFirstByTheRule) {
 
 // The search's heaps (BestFirst) order by words; they must take the moves
 // out in exactly the order a heap under CompareMoves does, ties and history
-// changes between take-outs included, and Peek must name each move before
-// it is taken out.
+// changes between take-outs included (with a live history), and Peek must
+// name each move before it is taken out. A settled history is read once,
+// when the heap is built.
 TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -161,7 +162,9 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
     };
     for (const char* fen : fens) {
         for (const char* last : {"", "lastTo"}) {
-            SCOPED_TRACE(std::string(fen) + " " + last);
+          for (const HistoryUse use : {HistoryUse::Live, HistoryUse::Settled}) {
+            const bool live = use == HistoryUse::Live;
+            SCOPED_TRACE(std::string(fen) + " " + last + (live ? " live" : " settled"));
             ASSERT_TRUE(SetUpPosition(fen));
             PrepareDirectSearch();
             MoveList list = nullptr;
@@ -173,7 +176,7 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
             if (*last) lastTo = list[count / 2].to;
             for (int i = 0; i < count; i += 3) historyTable[sideToMove][list[i].from][list[i].to] = uint16_t(i % 4);
             std::vector<Move> byCompare(list, list + count);
-            BestFirst moves(list, count);
+            BestFirst moves(list, count, use);
             const int lastPosition = count - 1;
             for (int node = count / 2 - 1; node >= 1; node--)
                 SiftDown(byCompare.data(), node, lastPosition, HeapTop::Best);
@@ -188,14 +191,17 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
                 Move taken{};
                 ASSERT_TRUE(moves.Next(taken));
                 EXPECT_TRUE(SameMove(taken, expected)) << "take-out " << lastPosition - top;
-                // A searched move's subtree changes the counters under the heap.
-                historyTable[sideToMove][expected.to][expected.from] += 7;
-                historyTable[sideToMove][list[top].from][list[top].to] += uint16_t(top % 3);
+                // A searched move's subtree changes the counters under a live heap.
+                if (live) {
+                    historyTable[sideToMove][expected.to][expected.from] += 7;
+                    historyTable[sideToMove][list[top].from][list[top].to] += uint16_t(top % 3);
+                }
             }
             Move none{};
             EXPECT_FALSE(moves.Peek(none));
             EXPECT_FALSE(moves.Next(none));
             FreeMoveList(list);
+          }
         }
     }
 }
