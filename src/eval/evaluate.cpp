@@ -63,6 +63,8 @@ bool StraightHasMove(Square square, uint8_t side) {
 }
 
 // Not in check: the first piece in list order with any legal move answers.
+// The king is asked last, whatever its place in the list: each of its steps
+// costs an attack test, and some other piece nearly always has a move.
 bool AnyMoveOutOfCheck() {
     uint8_t side = sideToMove;
     for (int i = 0; i < pieceCount[side]; i++) {
@@ -72,14 +74,12 @@ bool AnyMoveOutOfCheck() {
             if (PawnHasMove(square, side)) return true;
         } else if (piece & KNIGHT) {
             if (KnightHasMove(square, side)) return true;
-        } else if (piece & KING) {
-            if (KingHasMove()) return true;
-        } else {
+        } else if (!(piece & KING)) {
             if ((piece & (BISHOP | QUEEN)) && DiagonalHasMove(square, side)) return true;
             if ((piece & (ROOK | QUEEN)) && StraightHasMove(square, side)) return true;
         }
     }
-    return false;
+    return KingHasMove();
 }
 
 // The first piece met from `from` along a ray is an own slider of the given
