@@ -259,9 +259,21 @@ void SetCastlingIncentive(int32_t incentive);
 // The working table of the piece's kind for the colour; a code without a
 // kind bit prints its error and yields a table of zeros.
 const int16_t* WrongPieceTable(Piece piece);
+// The working tables by piece code (the colour bit chooses the colour, a
+// code without a kind bit has none), so that the hot path finds a table with
+// one load.
+struct EvalTablesByCode {
+    const int16_t* table[256];
+    constexpr EvalTablesByCode() : table() {
+        for (int code = 0; code < 256; code++)
+            if (const int kind = pieceKindTable.kind[code]; kind >= 0) table[code] = pieceSquareTable[kind][code & 1];
+    }
+};
+inline constexpr EvalTablesByCode evalTablesByCode;
+
 inline const int16_t* GetEvalTable(Piece piece, uint8_t colour) {
-    const int kind = KindIndex(piece);
-    return kind >= 0 ? pieceSquareTable[kind][colour] : WrongPieceTable(piece);
+    const int16_t* table = evalTablesByCode.table[(piece & 0xFE) | colour];
+    return table ? table : WrongPieceTable(piece);
 }
 
 // Both colours' pieceSquareSum from scratch; prints an empty line between them.
@@ -407,9 +419,21 @@ void CheckHashKeys();
 // The key table of the piece's kind for the colour; a code without a kind
 // bit prints its error and yields zero keys.
 const uint64_t* WrongPieceKeys(Piece piece);
+// The key tables by piece code, as the working tables above.
+struct KeyTablesByCode {
+    const uint64_t* table[256];
+    constexpr KeyTablesByCode() : table() {
+        uint64_t(*const kinds[pieceKinds])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
+                                                             rookHashTable, queenHashTable, kingHashTable};
+        for (int code = 0; code < 256; code++)
+            if (const int kind = pieceKindTable.kind[code]; kind >= 0) table[code] = kinds[kind][code & 1];
+    }
+};
+inline constexpr KeyTablesByCode keyTablesByCode;
+
 inline const uint64_t* GetHashTable(Piece piece, uint8_t colour) {
-    const int kind = KindIndex(piece);
-    return kind >= 0 ? pieceHashTables[kind][colour] : WrongPieceKeys(piece);
+    const uint64_t* table = keyTablesByCode.table[(piece & 0xFE) | colour];
+    return table ? table : WrongPieceKeys(piece);
 }
 
 // The key of the current position computed from scratch (for checks and the
