@@ -104,12 +104,19 @@ struct Move {
     uint8_t captured;   // code of the captured piece, 0 for none
     uint8_t promotion;  // code of the piece promoted to, colour bit included
     uint8_t flags;
+    // Always 0: it fills the eighth byte, so that a move is copied and
+    // compared as one 64-bit word.
+    uint8_t spare = 0;
 };
+static_assert(sizeof(Move) == 8, "a move is one 64-bit word");
 
-inline bool SameMove(const Move& a, const Move& b) {
-    return a.from == b.from && a.to == b.to && a.captured == b.captured &&
-           a.promotion == b.promotion && a.flags == b.flags;
+inline uint64_t MoveWord(const Move& move) {
+    uint64_t word;
+    __builtin_memcpy(&word, &move, sizeof word);
+    return word;
 }
+
+inline bool SameMove(const Move& a, const Move& b) { return MoveWord(a) == MoveWord(b); }
 
 // A move list is a block of Move records handed out by the generators,
 // counted in moveListCount; its owner gives it back with FreeMoveList. A
