@@ -44,59 +44,67 @@ inline int FirstOccupied(int from) {
     return s;
 }
 
-// How a piece on one square can reach another, by the difference of the two
-// squares (to - from, -119..119; on a board 16 columns wide every
-// difference names one row and one column offset).
-constexpr uint8_t reachDiagonal = 1, reachStraight = 2, reachKnight = 4, reachKing = 8;
+// The line through two squares, by their difference (to - from, -119..119;
+// on a board 16 columns wide every difference names one row and one column
+// offset): the index into scanSteps of the step along it, -1 for none.
 constexpr int deltaOffset = 119;
 // The scan's order of the eight lines out of the king.
 constexpr int16_t scanSteps[8] = {17, 16, 15, -16, -15, 1, -17, -1};
 
-struct ReachTables {
-    uint8_t reach[2 * deltaOffset + 1];    // reach* bits of the difference
-    int8_t line[2 * deltaOffset + 1];      // index into scanSteps of its line, -1 for none
-    uint8_t pieceReach[256];               // reach* bits of a piece code (pawns: none)
-    constexpr ReachTables() : reach(), line(), pieceReach() {
+struct LineTable {
+    int8_t line[2 * deltaOffset + 1];
+    constexpr LineTable() : line() {
         for (int dr = -7; dr <= 7; dr++) {
             for (int dc = -7; dc <= 7; dc++) {
                 const int i = 16 * dr + dc + deltaOffset;
                 const int ar = dr < 0 ? -dr : dr, ac = dc < 0 ? -dc : dc;
-                uint8_t bits = 0;
                 line[i] = -1;
                 if ((ar == ac || ar == 0 || ac == 0) && (ar | ac)) {
                     const int step = 16 * (dr > 0 ? 1 : dr < 0 ? -1 : 0) + (dc > 0 ? 1 : dc < 0 ? -1 : 0);
-                    bits |= ar == ac ? reachDiagonal : reachStraight;
                     for (int k = 0; k < 8; k++)
                         if (scanSteps[k] == step) line[i] = int8_t(k);
                 }
-                if ((ar == 1 && ac == 2) || (ar == 2 && ac == 1)) bits |= reachKnight;
-                if ((ar | ac) && ar <= 1 && ac <= 1) bits |= reachKing;
-                reach[i] = bits;
             }
-        }
-        for (int code = 0; code < 256; code++) {
-            uint8_t bits = 0;
-            if (code & KNIGHT) bits |= reachKnight;
-            if (code & (BISHOP | QUEEN)) bits |= reachDiagonal;
-            if (code & (ROOK | QUEEN)) bits |= reachStraight;
-            if (code & KING) bits |= reachKing;
-            pieceReach[code] = (code & (OFF_BOARD | PAWN)) ? 0 : bits;
         }
     }
 };
-constexpr ReachTables reachTables;
+constexpr LineTable lineTable;
 
-// What the piece of a list entry can do to a square from where it stands.
-inline uint8_t EntryReach(const PieceEntry& entry, int square) {
-    return reachTables.pieceReach[entry.piece] & reachTables.reach[square - entry.square + deltaOffset];
+// The step from a square towards another on one of its lines.
+inline int StepTowards(int from, int to) { return scanSteps[lineTable.line[to - from + deltaOffset]]; }
+
+// The squares around each square that a knight, a king, a bishop or a rook
+// on them could reach on an empty board.
+struct ReachMasks {
+    uint64_t knight[153], king[153], diagonal[153], straight[153];
+    constexpr ReachMasks() : knight(), king(), diagonal(), straight() {
+        for (int rank = 1; rank <= 8; rank++) {
+            for (int file = 1; file <= 8; file++) {
+                const Square s = MakeSquare(file, rank);
+                for (int r = 1; r <= 8; r++) {
+                    for (int f = 1; f <= 8; f++) {
+                        const int dr = r > rank ? r - rank : rank - r, df = f > file ? f - file : file - f;
+                        const uint64_t bit = squareBits.bit[MakeSquare(f, r)];
+                        if ((dr == 1 && df == 2) || (dr == 2 && df == 1)) knight[s] |= bit;
+                        if ((dr | df) && dr <= 1 && df <= 1) king[s] |= bit;
+                        if ((dr | df) && dr == df) diagonal[s] |= bit;
+                        if ((dr | df) && (dr == 0 || df == 0)) straight[s] |= bit;
+                    }
+                }
+            }
+        }
+    }
+};
+constexpr ReachMasks reachMasks;
+
+// The enemy's sliders of each line kind that stand on one of the square's
+// lines (whatever stands between).
+inline uint64_t AlignedSliders(Square square, uint8_t colour) {
+    const uint64_t queens = pieceBitboards[QUEEN | colour];
+    return ((pieceBitboards[BISHOP | colour] | queens) & reachMasks.diagonal[square]) |
+           ((pieceBitboards[ROOK | colour] | queens) & reachMasks.straight[square]);
 }
 
-// Lowest set bit of a slot mask, and the mask without it.
-inline int NextSlot(unsigned& slots) {
-    const int slot = __builtin_ctz(slots);
-    slots &= slots - 1;
-    return slot;
-}
 
 // One line of the scan: the first piece from the king is either an own
 // piece (then look behind it for a pinner) or an enemy slider (a checker).
@@ -136,14 +144,8 @@ void ScanChecksAndPins() {
         // enemy's few pieces other than pawns say which lines to walk and
         // whether to look for knights.
         unsigned lines = 0;
-        uint8_t kinds = 0;
-        for (unsigned slots = nonPawnSlots[enemy]; slots;) {
-            const PieceEntry& entry = pieceList[enemy][NextSlot(slots)];
-            const uint8_t reach = EntryReach(entry, king);
-            if (reach & (reachDiagonal | reachStraight))
-                lines |= 1u << reachTables.line[entry.square - king + deltaOffset];
-            kinds |= reach;
-        }
+        for (uint64_t aligned = AlignedSliders(king, enemy); aligned; aligned &= aligned - 1)
+            lines |= 1u << lineTable.line[squareBits.square[__builtin_ctzll(aligned)] - king + deltaOffset];
 
         // 2. Sliders, lines 17, 16, 15, -16, -15, 1, -17, -1.
         constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
@@ -158,7 +160,7 @@ void ScanChecksAndPins() {
 
         // 3. Knights, in knightOffsets order (squares off the board hold the
         //    frame byte, never a knight).
-        if (kinds & reachKnight) {
+        if (pieceBitboards[KNIGHT | enemy] & reachMasks.knight[king]) {
             Piece knight = KNIGHT | enemy;
             for (int16_t offset : knightOffsets) {
                 Square t = Square(king + offset);
@@ -203,15 +205,15 @@ int IsSquareAttacked(Square square, uint8_t byColour) {
     if (board[square - pawnCaptureDirections[byColour][0]] == pawn ||
         board[square - pawnCaptureDirections[byColour][1]] == pawn)
         return 1;
-    for (unsigned slots = nonPawnSlots[byColour]; slots;) {
-        const PieceEntry& entry = pieceList[byColour][NextSlot(slots)];
-        const uint8_t reach = EntryReach(entry, square);
-        if (!reach) continue;
-        if (!(reach & (reachDiagonal | reachStraight))) return 1;
-        const int step = scanSteps[reachTables.line[entry.square - square + deltaOffset]];
+    if ((pieceBitboards[KNIGHT | byColour] & reachMasks.knight[square]) ||
+        (pieceBitboards[KING | byColour] & reachMasks.king[square]))
+        return 1;
+    for (uint64_t aligned = AlignedSliders(square, byColour); aligned; aligned &= aligned - 1) {
+        const Square from = squareBits.square[__builtin_ctzll(aligned)];
+        const int step = StepTowards(square, from);
         int between = square + step;
         while (board[between] == EMPTY) between += step;
-        if (between == entry.square) return 1;
+        if (between == from) return 1;
     }
     return 0;
 }

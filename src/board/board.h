@@ -32,6 +32,24 @@ constexpr int RankOf(Square s) { return (s >> 4) - 1; }  // 1 .. 8
 constexpr Square A1 = 33, B1 = 34, C1 = 35, D1 = 36, E1 = 37, F1 = 38, G1 = 39, H1 = 40;
 constexpr Square A8 = 145, B8 = 146, C8 = 147, D8 = 148, E8 = 149, F8 = 150, G8 = 151, H8 = 152;
 
+// A square's bit in the bitboards, 8 * (rank - 1) + file - 1 (none for a
+// square off the board), and the square of each bit.
+struct SquareBitTable {
+    uint64_t bit[153];
+    Square square[64];
+    constexpr SquareBitTable() : bit(), square() {
+        for (int rank = 1; rank <= 8; rank++) {
+            for (int file = 1; file <= 8; file++) {
+                const int index = 8 * (rank - 1) + file - 1;
+                bit[MakeSquare(file, rank)] = uint64_t(1) << index;
+                square[index] = MakeSquare(file, rank);
+            }
+        }
+    }
+};
+inline constexpr SquareBitTable squareBits;
+inline uint64_t SquareBit(Square s) { return squareBits.bit[s]; }
+
 // Piece codes: bit 0 is the colour (1 white, 0 black), one kind bit above it.
 constexpr Piece BLACK = 0, WHITE = 1;
 constexpr Piece PAWN = 0x02, KNIGHT = 0x04, BISHOP = 0x08, ROOK = 0x10, QUEEN = 0x20, KING = 0x40;
@@ -148,7 +166,7 @@ constexpr int gamePlyLimit = maxPly - 100;
 // position check failed in", the routine and what failed, and ends the
 // process.
 // ---------------------------------------------------------------------------
-[[noreturn]] void CheckFailed(const char* where, const char* what);
+[[noreturn, gnu::cold]] void CheckFailed(const char* where, const char* what);
 
 #ifdef TINHAWK_CHECKS
 #define TINHAWK_CHECK(condition, where, what) \
@@ -169,7 +187,10 @@ extern uint8_t sideToMove;
 extern Square kingSquare[2];
 extern uint8_t pieceCount[2];
 extern PieceEntry pieceList[2][16];
-extern uint16_t nonPawnSlots[2];
+// The squares of each piece code, one bit per square (SquareBit), kept with
+// the lists; the check scan and the attack test ask them which pieces stand
+// on a line or a jump away instead of asking every piece.
+extern uint64_t pieceBitboards[256];
 extern uint8_t pieceIndex[squareEntries];
 extern int32_t material[2];
 extern int16_t pieceSquareSum[2];
@@ -265,7 +286,7 @@ void SetCastlingIncentive(int32_t incentive);
 
 // The working table of the piece's kind for the colour; a code without a
 // kind bit prints its error and yields a table of zeros.
-const int16_t* WrongPieceTable(Piece piece);
+[[gnu::cold]] const int16_t* WrongPieceTable(Piece piece);
 // The working tables by piece code (the colour bit chooses the colour, a
 // code without a kind bit has none), so that the hot path finds a table with
 // one load.
@@ -352,7 +373,7 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, int& count);
 void GenerateEvasions(Move* buffer, int& count);
 
 // Prints "ERROR: malloc van ptr mislukt" and ends the process (exit status 0).
-[[noreturn]] void FatalAllocationFailure();
+[[noreturn, gnu::cold]] void FatalAllocationFailure();
 
 // ---------------------------------------------------------------------------
 // Make and unmake (makemove.cpp)
@@ -425,7 +446,7 @@ void CheckHashKeys();
 
 // The key table of the piece's kind for the colour; a code without a kind
 // bit prints its error and yields zero keys.
-const uint64_t* WrongPieceKeys(Piece piece);
+[[gnu::cold]] const uint64_t* WrongPieceKeys(Piece piece);
 // The key tables by piece code, as the working tables above.
 struct KeyTablesByCode {
     const uint64_t* table[256];

@@ -41,21 +41,17 @@ inline void RemoveFromList(uint8_t colour, Square square) {
     uint8_t last = --pieceCount[colour];
     pieceList[colour][slot] = pieceList[colour][last];
     pieceIndex[pieceList[colour][slot].square] = slot;
-    // The slot takes the last slot's bit; the last slot leaves the list.
-    unsigned slots = nonPawnSlots[colour];
-    slots = (slots & ~(1u << slot)) | (((slots >> last) & 1u) << slot);
-    nonPawnSlots[colour] = uint16_t(slots & ~(1u << last));
 }
 
 inline void AppendToList(uint8_t colour, Square square, Piece piece) {
     uint8_t slot = pieceCount[colour]++;
     pieceList[colour][slot] = {square, piece};
     pieceIndex[square] = slot;
-    if (!(piece & PAWN)) nonPawnSlots[colour] |= uint16_t(1u << slot);
 }
 
-// Moves a piece on the board and in its list entry.
+// Moves a piece on the board, in its list entry and in its bitboard.
 inline void Relocate(uint8_t colour, Square from, Square to) {
+    pieceBitboards[board[from]] ^= SquareBit(from) | SquareBit(to);
     board[to] = board[from];
     board[from] = EMPTY;
     uint8_t slot = pieceIndex[from];
@@ -171,6 +167,7 @@ template <bool make>
         if constexpr (make) {
             Piece victim = board[q];
             material[o] -= pieceValue[victim & 127];
+            pieceBitboards[victim] ^= SquareBit(q);
             board[q] = EMPTY;
             RemoveFromList(o, q);
             AddToSum(o, -Pst(pawn, o)[q]);
@@ -180,6 +177,7 @@ template <bool make>
         key ^= Keys(victim, o)[m.to];
         if constexpr (make) {
             material[o] -= pieceValue[victim & 127];
+            pieceBitboards[victim] ^= SquareBit(m.to);
             RemoveFromList(o, m.to);
             AddToSum(o, -(Pst(victim, o)[m.to] + captureBonus));
         }
@@ -206,9 +204,10 @@ template <bool make>
         key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
         if constexpr (make) {
             board[m.from] = q;
+            pieceBitboards[piece] ^= SquareBit(m.from);
+            pieceBitboards[q] ^= SquareBit(m.from);
             material[s] += pieceValue[q & 127] - pieceValue[piece & 127];
             pieceList[s][pieceIndex[m.from]].piece = q;
-            nonPawnSlots[s] |= uint16_t(1u << pieceIndex[m.from]);
             AddToSum(s, Pst(q, s)[m.to] - Pst(piece, s)[m.to]);
             piece = q;
         }
@@ -216,6 +215,7 @@ template <bool make>
 
     // 14. The piece arrives.
     if constexpr (make) {
+        pieceBitboards[piece] ^= SquareBit(m.from) | SquareBit(m.to);
         board[m.to] = piece;
         board[m.from] = EMPTY;
         uint8_t slot = pieceIndex[m.from];
@@ -274,9 +274,10 @@ void UnmakeMove() {
     if (m.flags & PROMOTION) {
         Piece pawn = Piece(PAWN | s);
         board[m.from] = pawn;
+        pieceBitboards[piece] ^= SquareBit(m.from);
+        pieceBitboards[pawn] ^= SquareBit(m.from);
         material[s] += pieceValue[pawn] - pieceValue[piece & 127];
         pieceList[s][pieceIndex[m.from]].piece = pawn;
-        nonPawnSlots[s] &= uint16_t(~(1u << pieceIndex[m.from]));
         AddToSum(s, -(Pst(piece, s)[m.to] - Pst(pawn, s)[m.to]));
         piece = pawn;
     }
@@ -298,9 +299,11 @@ void UnmakeMove() {
         material[o] += pieceValue[c & 127];
         AppendToList(o, q, c);
         board[q] = c;
+        pieceBitboards[c] ^= SquareBit(q);
         AddToSum(o, Pst(Piece(PAWN | o), o)[q]);
     } else if (m.flags & CAPTURE) {
         board[m.to] = c;
+        pieceBitboards[c] ^= SquareBit(m.to);
         material[o] += pieceValue[c & 127];
         AppendToList(o, m.to, c);
         AddToSum(o, captureBonus + Pst(c, o)[m.to]);

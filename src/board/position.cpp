@@ -24,9 +24,8 @@ Square kingSquare[2];
 uint8_t pieceCount[2];
 // Per colour, the pieces in generation order: slots 0 .. pieceCount - 1.
 PieceEntry pieceList[2][16];
-// Per colour, bit i set when slot i of the list holds a piece that is not a
-// pawn: the attack test and the check scan look at these few pieces only.
-uint16_t nonPawnSlots[2];
+// Per piece code, the squares it stands on (one bit each, SquareBit).
+uint64_t pieceBitboards[256];
 // Slot of an occupied square's piece in its colour's list; stale elsewhere.
 uint8_t pieceIndex[squareEntries];
 // Sum of pieceValue over each colour's pieces at the times they were placed
@@ -100,7 +99,7 @@ void ResetPosition() {
         for (int file = 1; file <= 8; file++) board[MakeSquare(file, rank)] = EMPTY;
     sideToMove = WHITE;
     pieceCount[0] = pieceCount[1] = 0;
-    nonPawnSlots[0] = nonPawnSlots[1] = 0;
+    memset(pieceBitboards, 0, sizeof pieceBitboards);
     memset(pieceIndex, 0, sizeof pieceIndex);
     kingSquare[0] = kingSquare[1] = 0;
     redoLimit = 0;
@@ -207,7 +206,7 @@ void PlacePiece(Piece piece, Square square) {
     board[square] = piece;
     pieceIndex[square] = pieceCount[colour];
     pieceList[colour][pieceCount[colour]] = {square, piece};
-    if (!(piece & PAWN)) nonPawnSlots[colour] |= uint16_t(1u << pieceCount[colour]);
+    pieceBitboards[piece] ^= SquareBit(square);
     pieceCount[colour]++;
     if (piece & KING) kingSquare[colour] = square;
     material[colour] += pieceValue[piece & 127];
@@ -396,8 +395,6 @@ const char* PositionFault(int withSums) {
                 return "list entry does not match the board";
             if ((entry.piece & 1) != colour) return "piece in the wrong colour's list";
             if (pieceIndex[entry.square] != i) return "pieceIndex does not point back";
-            if (((nonPawnSlots[colour] >> i) & 1) != !(entry.piece & PAWN))
-                return "nonPawnSlots does not match the list";
             if (entry.piece & KING) {
                 kings++;
                 king = entry.square;
@@ -405,8 +402,13 @@ const char* PositionFault(int withSums) {
         }
         // An edited board may lack a king or hold two; only a lone king is checked.
         if (kings == 1 && kingSquare[colour] != king) return "kingSquare is wrong";
-        if (nonPawnSlots[colour] >> pieceCount[colour]) return "nonPawnSlots beyond the list";
     }
+    uint64_t bitboards[256] = {};
+    for (int row = 2; row <= 9; row++)
+        for (int column = 1; column <= 8; column++)
+            if (const Piece piece = board[16 * row + column]) bitboards[piece] |= SquareBit(Square(16 * row + column));
+    for (int code = 0; code < 256; code++)
+        if (bitboards[code] != pieceBitboards[code]) return "pieceBitboards does not match the board";
     // 2. The incremental key.
     if (hashHistory[gamePly] != ComputeKey()) return "key differs from ComputeKey";
     // 3. The running sums, when no value change or adjustment has entered them.
