@@ -142,7 +142,13 @@ void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
     for (;;) {
         int child = 2 * node + 1;
         if (child > last) break;
-        if (child < last && OrderBefore<settled>(order[child + 1], order[child], list)) child++;
+        if constexpr (settled) {
+            // The better child without a branch (a coin toss for the
+            // predictor): the last child compares with itself.
+            child += OrderBefore<true>(order[child + (child < last)], order[child], list);
+        } else if (child < last && OrderBefore<false>(order[child + 1], order[child], list)) {
+            child++;
+        }
         if (!OrderBefore<settled>(order[child], kept, list)) break;
         order[node] = order[child];
         node = child;
