@@ -1,6 +1,7 @@
 // Attack detection: the check and pin scan of the side to move, the one
 // square-attack test of the engine, and the first-piece walk along a ray.
 #include "board/board.h"
+#include "board/masks.h"
 
 // Opponent pieces giving check to the side to move at the last scan (a third
 // checker is counted but not stored).
@@ -73,36 +74,14 @@ constexpr LineTable lineTable;
 // The step from a square towards another on one of its lines.
 inline int StepTowards(int from, int to) { return scanSteps[lineTable.line[to - from + deltaOffset]]; }
 
-// The squares around each square that a knight, a king, a bishop or a rook
-// on them could reach on an empty board.
-struct ReachMasks {
-    uint64_t knight[153], king[153], diagonal[153], straight[153];
-    constexpr ReachMasks() : knight(), king(), diagonal(), straight() {
-        for (int rank = 1; rank <= 8; rank++) {
-            for (int file = 1; file <= 8; file++) {
-                const Square s = MakeSquare(file, rank);
-                for (int r = 1; r <= 8; r++) {
-                    for (int f = 1; f <= 8; f++) {
-                        const int dr = r > rank ? r - rank : rank - r, df = f > file ? f - file : file - f;
-                        const uint64_t bit = squareBits.bit[MakeSquare(f, r)];
-                        if ((dr == 1 && df == 2) || (dr == 2 && df == 1)) knight[s] |= bit;
-                        if ((dr | df) && dr <= 1 && df <= 1) king[s] |= bit;
-                        if ((dr | df) && dr == df) diagonal[s] |= bit;
-                        if ((dr | df) && (dr == 0 || df == 0)) straight[s] |= bit;
-                    }
-                }
-            }
-        }
-    }
-};
-constexpr ReachMasks reachMasks;
+using masks::squareMasks;
 
 // The enemy's sliders of each line kind that stand on one of the square's
 // lines (whatever stands between).
 inline uint64_t AlignedSliders(Square square, uint8_t colour) {
     const uint64_t queens = pieceBitboards[QUEEN | colour];
-    return ((pieceBitboards[BISHOP | colour] | queens) & reachMasks.diagonal[square]) |
-           ((pieceBitboards[ROOK | colour] | queens) & reachMasks.straight[square]);
+    return ((pieceBitboards[BISHOP | colour] | queens) & squareMasks.diagonal[square]) |
+           ((pieceBitboards[ROOK | colour] | queens) & squareMasks.straight[square]);
 }
 
 
@@ -160,7 +139,7 @@ void ScanChecksAndPins() {
 
         // 3. Knights, in knightOffsets order (squares off the board hold the
         //    frame byte, never a knight).
-        if (pieceBitboards[KNIGHT | enemy] & reachMasks.knight[king]) {
+        if (pieceBitboards[KNIGHT | enemy] & squareMasks.knight[king]) {
             Piece knight = KNIGHT | enemy;
             for (int16_t offset : knightOffsets) {
                 Square t = Square(king + offset);
@@ -205,8 +184,8 @@ int IsSquareAttacked(Square square, uint8_t byColour) {
     if (board[square - pawnCaptureDirections[byColour][0]] == pawn ||
         board[square - pawnCaptureDirections[byColour][1]] == pawn)
         return 1;
-    if ((pieceBitboards[KNIGHT | byColour] & reachMasks.knight[square]) ||
-        (pieceBitboards[KING | byColour] & reachMasks.king[square]))
+    if ((pieceBitboards[KNIGHT | byColour] & squareMasks.knight[square]) ||
+        (pieceBitboards[KING | byColour] & squareMasks.king[square]))
         return 1;
     for (uint64_t aligned = AlignedSliders(square, byColour); aligned; aligned &= aligned - 1) {
         const Square from = squareBits.square[__builtin_ctzll(aligned)];

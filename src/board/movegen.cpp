@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/masks.h"
 #include "board/moveappend.h"
 
 using namespace moveappend;
@@ -84,25 +85,34 @@ inline void SlideAlong(int from, uint8_t side, Move* buffer, int& count) {
     if (IsEnemy(piece, side)) Add(buffer, count, Square(from), Square(to), piece, CAPTURE);
 }
 
+// One line of a slider. Looking for captures only, a line without an enemy
+// piece on it (targets: the enemy's pieces) is not walked at all.
+template <int step, bool capturesOnly>
+inline void SliderLine(int from, int16_t pin, uint8_t side, uint64_t targets, Move* buffer, int& count) {
+    if (!FreeAlong(pin, step)) return;
+    if (capturesOnly && !(masks::squareMasks.ray[from][masks::RayIndex(step)] & targets)) return;
+    SlideAlong<step, capturesOnly>(from, side, buffer, count);
+}
+
 // The lines of a bishop (or queen) in the order 17, 15, -15, -17, and of a
 // rook (or queen) in the order 16, -16, 1, -1; a pinned piece keeps to its
 // pin line.
 template <bool capturesOnly>
-inline void DiagonalMoves(int from, uint8_t side, Move* buffer, int& count) {
+inline void DiagonalMoves(int from, uint8_t side, uint64_t targets, Move* buffer, int& count) {
     int16_t pin = pinDirection[from];
-    if (FreeAlong(pin, 17)) SlideAlong<17, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, 15)) SlideAlong<15, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, -15)) SlideAlong<-15, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, -17)) SlideAlong<-17, capturesOnly>(from, side, buffer, count);
+    SliderLine<17, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<15, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<-15, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<-17, capturesOnly>(from, pin, side, targets, buffer, count);
 }
 
 template <bool capturesOnly>
-inline void StraightMoves(int from, uint8_t side, Move* buffer, int& count) {
+inline void StraightMoves(int from, uint8_t side, uint64_t targets, Move* buffer, int& count) {
     int16_t pin = pinDirection[from];
-    if (FreeAlong(pin, 16)) SlideAlong<16, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, -16)) SlideAlong<-16, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, 1)) SlideAlong<1, capturesOnly>(from, side, buffer, count);
-    if (FreeAlong(pin, -1)) SlideAlong<-1, capturesOnly>(from, side, buffer, count);
+    SliderLine<16, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<-16, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<1, capturesOnly>(from, pin, side, targets, buffer, count);
+    SliderLine<-1, capturesOnly>(from, pin, side, targets, buffer, count);
 }
 
 // Knight jumps in knightOffsets order; a jump off the board lands on the
@@ -262,7 +272,9 @@ int GenerateList(Move* buffer) {
         return n;
     }
 
-    // 3. Every piece in list order.
+    // 3. Every piece in list order. Looking for captures only, a piece none
+    //    of whose squares on an empty board holds an enemy piece is passed by.
+    const uint64_t targets = capturesOnly ? masks::Pieces(enemy) : 0;
     for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
         Square from = pieceList[side][i].square;
         Piece piece = pieceList[side][i].piece;
@@ -270,9 +282,11 @@ int GenerateList(Move* buffer) {
             if constexpr (capturesOnly) GeneratePawnCaptures(from, buffer, n);
             else GeneratePawnMoves(from, buffer, n);
         } else if (piece & KNIGHT) {
-            KnightMoves<capturesOnly>(from, side, buffer, n);
+            if (!capturesOnly || (masks::squareMasks.knight[from] & targets))
+                KnightMoves<capturesOnly>(from, side, buffer, n);
         } else if (piece & KING) {
             if constexpr (capturesOnly) {
+                if (!(masks::squareMasks.king[from] & targets)) continue;
                 // Lifted, so that a slider's attack through its square shows.
                 board[from] = EMPTY;
                 for (int16_t step : {16, -16, 1, -1, 17, 15, -15, -17}) {
@@ -285,8 +299,8 @@ int GenerateList(Move* buffer) {
                 GenerateKingMoves(from, buffer, n);
             }
         } else {
-            if (piece & (BISHOP | QUEEN)) DiagonalMoves<capturesOnly>(from, side, buffer, n);
-            if (piece & (ROOK | QUEEN)) StraightMoves<capturesOnly>(from, side, buffer, n);
+            if (piece & (BISHOP | QUEEN)) DiagonalMoves<capturesOnly>(from, side, targets, buffer, n);
+            if (piece & (ROOK | QUEEN)) StraightMoves<capturesOnly>(from, side, targets, buffer, n);
         }
     }
     return n;
