@@ -3,6 +3,8 @@
 // from each square on an empty board, and each of the eight rays.
 #pragma once
 
+#include <initializer_list>
+
 #include "board/board.h"
 
 namespace masks {
@@ -16,7 +18,8 @@ constexpr int RayIndex(int step) {
 struct Masks {
     uint64_t knight[153], king[153], diagonal[153], straight[153];
     uint64_t ray[153][8];
-    constexpr Masks() : knight(), king(), diagonal(), straight(), ray() {
+    uint64_t pawnCaptures[2][153];  // the squares a pawn of the colour captures onto
+    constexpr Masks() : knight(), king(), diagonal(), straight(), ray(), pawnCaptures() {
         constexpr int steps[8] = {17, 16, 15, 1, -1, -15, -16, -17};
         for (int rank = 1; rank <= 8; rank++) {
             for (int file = 1; file <= 8; file++) {
@@ -31,6 +34,10 @@ struct Masks {
                         if ((dr | df) && (dr == 0 || df == 0)) straight[s] |= bit;
                     }
                 }
+                // White pawns capture towards rank 8 (steps 17 and 15), black ones back.
+                for (int colour = 0; colour < 2; colour++)
+                    for (int step : {colour == WHITE ? 17 : -15, colour == WHITE ? 15 : -17})
+                        if (s + step >= 0 && s + step < 153) pawnCaptures[colour][s] |= squareBits.bit[s + step];
                 for (int step : steps) {
                     // Rows are 16 wide, so a step off the 8 x 8 squares leaves them.
                     for (int t = s + step; t >= 0 && t < 153 && squareBits.bit[t]; t += step)

@@ -275,11 +275,16 @@ int GenerateList(Move* buffer) {
     // 3. Every piece in list order. Looking for captures only, a piece none
     //    of whose squares on an empty board holds an enemy piece is passed by.
     const uint64_t targets = capturesOnly ? masks::Pieces(enemy) : 0;
+    // A pawn also takes en passant, and promotes from its seventh row.
+    const uint64_t pawnTargets = capturesOnly ? targets | SquareBit(epHistory[gamePly]) : 0;
     for (int i = 0; i < pieceCount[side] && n <= listLimit - pieceRoom; i++) {
         Square from = pieceList[side][i].square;
         Piece piece = pieceList[side][i].piece;
         if (piece & PAWN) {
-            if constexpr (capturesOnly) GeneratePawnCaptures(from, buffer, n);
+            if constexpr (capturesOnly) {
+                if ((masks::squareMasks.pawnCaptures[side][from] & pawnTargets) || (from >> 4) == SeventhRow(side))
+                    GeneratePawnCaptures(from, buffer, n);
+            }
             else GeneratePawnMoves(from, buffer, n);
         } else if (piece & KNIGHT) {
             if (!capturesOnly || (masks::squareMasks.knight[from] & targets))
