@@ -405,6 +405,10 @@ int ParseMove(char* text);
 // The text of the move stored at a ply (below redoLimit), exactly as
 // FormatMove gave it when the move was stored.
 void PlyNotation(uint16_t ply, char text[8]);
+// What the text of a move (not yet made) depends on now; WriteNotation
+// writes from it the text FormatMove gives now, whenever it is wanted.
+NotationRecord NotationOf(const Move& move);
+void WriteNotation(const Move& move, NotationRecord record, char text[8]);
 
 // Numbers in the protocol's, the FEN's and the settings file's text, read
 // like "%d": blanks, a sign, digits up to the first other character. Both

@@ -81,6 +81,12 @@ void PlyNotation(uint16_t ply, char text[8]) {
     movetext::WriteStoredText(moveHistory[ply], notationHistory[ply], text);
 }
 
+NotationRecord NotationOf(const Move& move) { return NotationRecord{board[move.from], movetext::ContextNow()}; }
+
+void WriteNotation(const Move& move, NotationRecord record, char text[8]) {
+    movetext::WriteStoredText(move, record, text);
+}
+
 int ParseMove(char* text) {
     // 1. The histories end; the search needs its plies above the game.
     if (gamePly + 1 > gamePlyLimit) {

@@ -24,12 +24,6 @@ void CountLeaf() {
     nodeCount++;
 }
 
-// A node's chosen move gets its text in the node's own position, because
-// the notation reads the moving piece from the board.
-void FillNode(PathMove* node, const Move& move) {
-    node->move = move;
-    FormatMove(move, node->text);
-}
 
 int16_t Negate(int value) { return int16_t(-value); }
 
@@ -41,13 +35,14 @@ enum class Outcome { NotTaken, Taken, Stopped };
 // far its line replaces the node's continuation and, below beta, it is
 // searched again with the window (score, 16000) starting from that line.
 // A taken later move (and a stopped one, so that the node's text agrees
-// with the line below it) has its text written after the unmake.
+// with the line below it) is put into the node after the unmake, in the
+// node's own position.
 Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, int16_t best, bool first,
                    PathMove** line, int16_t& score) {
     const int8_t childDepth = int8_t(depth - 1);
     if (first) {
         PathMove* node = NewPathMove();
-        FillNode(node, move);
+        SetPathMove(node, move);
         *line = node;
         PlayMove(move);
         score = Negate(Search(childDepth, Negate(beta), Negate(alpha), &node->next));
@@ -68,7 +63,7 @@ Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, 
     }
     UnmakeMove();
     FreePath(tmp);
-    if (taken) FillNode(*line, move);
+    if (taken) SetPathMove(*line, move);
     if (stopSearch) return Outcome::Stopped;
     return taken ? Outcome::Taken : Outcome::NotTaken;
 }
@@ -143,7 +138,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
             CountLeaf();
             FreePath(*line);
             PathMove* node = NewPathMove();
-            FillNode(node, hit.move);
+            SetPathMove(node, hit.move);
             *line = node;
             return hit.value;
         }
@@ -153,7 +148,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     //    whose first line move gets the quiescence mark.
     if (quiescent) {
         const int16_t score = Quiesce(alpha, beta, line, &hit, &evaluation);
-        if (*line && (*line)->text[0] != '.') MarkQuiescence(*line);
+        MarkQuiescence(*line);
         return score;
     }
 
@@ -181,7 +176,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     // 7. Refutation move: the move this node chose in the last iteration.
     if (ref && *line) {
         PathMove* node = *line;
-        if (node->text[0] == '.') UnmarkQuiescence(node);
+        UnmarkQuiescence(node);
         refMove = node->move;
         haveRef = true;
         PlayMove(refMove);

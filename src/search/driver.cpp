@@ -150,8 +150,7 @@ SearchResult Think(const SearchRequest& request) {
     // 9. One line per root move, starting with the move itself.
     for (int j = 0; j < count; j++) {
         PathMove* node = NewPathMove();
-        node->move = list[j];
-        FormatMove(list[j], node->text);
+        SetPathMove(node, list[j]);
         refTable[j] = node;
     }
 

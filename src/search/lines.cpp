@@ -53,20 +53,35 @@ void FreePath(PathMove* line) {
     }
 }
 
+void SetPathMove(PathMove* node, const Move& move) {
+    node->move = move;
+    node->notation = NotationOf(move);
+    node->marked = 0;
+    node->blankEnd = 0;
+}
+
 // The mark pushes out the text's last character (the trailing blank, or a
-// promotion letter); line texts are only printed, never parsed back, so the
-// loss is cosmetic. Both routines leave a text that is already in the wanted
-// state alone.
+// promotion letter), and its removal leaves a blank there; line texts are
+// only printed, never parsed back, so the loss is cosmetic.
+void PathText(const PathMove* node, char text[8]) {
+    char plain[8];
+    WriteNotation(node->move, node->notation, plain);
+    if (node->blankEnd) plain[6] = ' ';
+    if (node->marked) {
+        text[0] = '.';
+        memcpy(text + 1, plain, 6);
+        text[7] = '\0';
+    } else {
+        memcpy(text, plain, 8);
+    }
+}
+
 void MarkQuiescence(PathMove* node) {
-    if (node == nullptr || node->text[0] == '.') return;
-    memmove(node->text + 1, node->text, 6);
-    node->text[0] = '.';
-    node->text[7] = '\0';
+    if (node != nullptr) node->marked = 1;
 }
 
 void UnmarkQuiescence(PathMove* node) {
-    if (node == nullptr || node->text[0] != '.') return;
-    memmove(node->text, node->text + 1, 6);
-    node->text[6] = ' ';
-    node->text[7] = '\0';
+    if (node == nullptr || !node->marked) return;
+    node->marked = 0;
+    node->blankEnd = 1;
 }

@@ -63,7 +63,9 @@ void PrintLine(const PathMove* line) {
     int m = 0;
     for (const PathMove* node = line; node != nullptr; node = node->next, m++) {
         if (m > 0 && m % movesPerRow == 0) printf("%s", continuationRow);
-        printf("%-8s", node->text);
+        char text[8];
+        PathText(node, text);
+        printf("%-8s", text);
     }
     for (int pad = (movesPerRow - m % movesPerRow) % movesPerRow; pad > 0; pad--)
         printf("%s", emptyColumn);

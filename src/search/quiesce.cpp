@@ -315,8 +315,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
             best = score;
             FreePath(*path);
             PathMove* line = NewPathMove();
-            FormatMove(move, line->text);
-            line->move = move;
+            SetPathMove(line, move);
             line->next = child;
             *path = line;
             if (best >= beta) break;

@@ -40,9 +40,14 @@ void ResetEngineState();
 // ---------------------------------------------------------------------------
 // Move lines (lines.cpp)
 // ---------------------------------------------------------------------------
+// A node of a line. Its text is written only when the line is printed,
+// from what it depends on in the node's own position (the notation reads the
+// moving piece from the board).
 struct PathMove {
-    char text[8];  // seven-character notation; a leading '.' marks a quiescence move
     Move move;
+    NotationRecord notation;
+    uint8_t marked;    // the text carries the quiescence mark, a leading '.'
+    uint8_t blankEnd;  // a removed mark has left a blank for the last character
     PathMove* next;
 };
 
@@ -51,6 +56,10 @@ extern uint16_t pathMoveCount;
 // Allocates one node (next = null) and counts it; allocation failure is fatal.
 PathMove* NewPathMove();
 void FreePath(PathMove* line);
+// Puts the move into the node, unmarked, with what its text is made from now.
+void SetPathMove(PathMove* node, const Move& move);
+// The node's seven-character text and a NUL, as the line prints it.
+void PathText(const PathMove* node, char text[8]);
 // The quiescence mark on the first node of a line, and its removal. Both
 // accept a null node and leave a text already in the wanted state alone.
 void MarkQuiescence(PathMove* node);

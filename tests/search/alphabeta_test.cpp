@@ -13,6 +13,7 @@ namespace {
 using searchtest::FindMove;
 using searchtest::PrepareDirectSearch;
 using searchtest::SetUpPosition;
+using searchtest::TextOf;
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -141,8 +142,7 @@ TEST_F(SearchTest, TableMoveEqualToRefutationMoveSearchedOnce) {
         Start(fen);
         const Move move = FindMove("a3", "a4");  // far from the first in order
         line = NewPathMove();
-        line->move = move;
-        FormatMove(move, line->text);
+        SetPathMove(line, move);
         // Too shallow to cut the node off, but its move is offered.
         if (withTableMove) TtStore(0, ExactScore, move, 0, 1);
         ttHits = 0;
@@ -202,11 +202,11 @@ TEST_F(SearchTest, DepthZeroMarksTheQuiescenceLine) {
     Start("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     Search(0, -infinityScore, infinityScore, &line);
     ASSERT_NE(line, nullptr);
-    EXPECT_STREQ(line->text, ". e4xd5");
+    EXPECT_EQ(TextOf(line), ". e4xd5");
     // Searched again at depth 1 the mark goes.
     Search(1, -infinityScore, infinityScore, &line);
     ASSERT_NE(line, nullptr);
-    EXPECT_STREQ(line->text, " e4xd5 ");
+    EXPECT_EQ(TextOf(line), " e4xd5 ");
 }
 
 // Close to the end of the per-ply histories the search hands over to

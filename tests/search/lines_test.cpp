@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "search/search.h"
+#include "search_setup.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ PathMove* LineOf(int length) {
     for (int i = 0; i < length; i++) {
         PathMove* node = NewPathMove();
         EXPECT_EQ(node->next, nullptr);
-        strcpy(node->text, " e2-e4 ");
         node->next = line;
         line = node;
     }
@@ -34,37 +33,42 @@ TEST(MoveLines, FreePathReleasesEveryNodeOnce) {
 
 TEST(MoveLines, QuiescenceMarkAndItsRemoval) {
     struct Case {
+        const char* fen;
+        const char* from;
+        const char* to;
         const char* text;
         const char* marked;
         const char* unmarked;
     };
     const Case cases[] = {
-        {" e4xd5 ", ". e4xd5", " e4xd5 "},
-        {"  0-0  ", ".  0-0 ", "  0-0  "},
-        {" 0-0-0 ", ". 0-0-0", " 0-0-0 "},
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", " e4xd5 ", ". e4xd5", " e4xd5 "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "g1", "  0-0  ", ".  0-0 ", "  0-0  "},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "c1", " 0-0-0 ", ". 0-0-0", " 0-0-0 "},
         // The promotion letter is the character the mark pushes out.
-        {" e7-e8q", ". e7-e8", " e7-e8 "},
+        {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "e8", " e7-e8q", ". e7-e8", " e7-e8 "},
     };
-    const uint16_t before = pathMoveCount;
-    PathMove* node = NewPathMove();
     for (const Case& c : cases) {
-        memcpy(node->text, c.text, 8);
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(searchtest::SetUpPosition(c.fen));  // the counts start at 0
+        PathMove* node = NewPathMove();
+        SetPathMove(node, searchtest::FindMove(c.from, c.to));
+        EXPECT_EQ(searchtest::TextOf(node), c.text);
         MarkQuiescence(node);
-        EXPECT_STREQ(node->text, c.marked);
+        EXPECT_EQ(searchtest::TextOf(node), c.marked);
         MarkQuiescence(node);  // a marked text keeps its single mark
-        EXPECT_STREQ(node->text, c.marked);
-        EXPECT_EQ(node->text[7], '\0');
+        EXPECT_EQ(searchtest::TextOf(node), c.marked);
 
         UnmarkQuiescence(node);
-        EXPECT_STREQ(node->text, c.unmarked);
+        EXPECT_EQ(searchtest::TextOf(node), c.unmarked);
         UnmarkQuiescence(node);  // an unmarked text is left alone
-        EXPECT_STREQ(node->text, c.unmarked);
-        EXPECT_EQ(node->text[7], '\0');
+        EXPECT_EQ(searchtest::TextOf(node), c.unmarked);
+        MarkQuiescence(node);  // marked again, the blank stays pushed out
+        EXPECT_EQ(searchtest::TextOf(node), c.marked);
+        FreePath(node);
+        EXPECT_EQ(pathMoveCount, 0);
     }
     MarkQuiescence(nullptr);
     UnmarkQuiescence(nullptr);
-    FreePath(node);
-    EXPECT_EQ(pathMoveCount, before);
 }
 
 }  // namespace

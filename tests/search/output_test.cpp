@@ -6,24 +6,33 @@
 #include <string>
 #include <vector>
 
-#include "search/search.h"
+#include "search_setup.h"
 
 namespace {
 
+// The moves of a line from the start position, the engine playing White,
+// and their texts.
+const char* const moveSquares[][2] = {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}, {"b8", "c6"}, {"f1", "b5"},
+                                      {"a7", "a6"}, {"b5", "a4"}, {"g8", "f6"}, {"e1", "g1"}, {"f8", "e7"},
+                                      {"f1", "e1"}, {"b7", "b5"}, {"a4", "b3"}};
 const char* const moveTexts[] = {" e2-e4 ", " e7-e5 ", " g1-f3 ", " b8-c6 ", " f1-b5 ",
                                  " a7-a6 ", " b5-a4 ", " g8-f6 ", "  0-0  ", " f8-e7 ",
                                  " f1-e1 ", " b7-b5 ", " a4-b3 "};
 const std::string row = "\n                     ";  // a line end and 21 blanks
 const std::string column = "        ";
 
+// Each node gets its move in its own position, as the search gives it.
 PathMove* LineOf(int length) {
+    EXPECT_TRUE(searchtest::SetUpPosition(nullptr));
     PathMove* line = nullptr;
-    for (int i = length - 1; i >= 0; i--) {
-        PathMove* node = NewPathMove();
-        strcpy(node->text, moveTexts[i]);
-        node->next = line;
-        line = node;
+    PathMove** end = &line;
+    for (int i = 0; i < length; i++) {
+        *end = NewPathMove();
+        SetPathMove(*end, searchtest::FindMove(moveSquares[i][0], moveSquares[i][1]));
+        MakeMove((*end)->move);
+        end = &(*end)->next;
     }
+    for (int i = 0; i < length; i++) UnmakeMove();
     return line;
 }
 
@@ -61,6 +70,9 @@ TEST(PrintLine, RowsOfSixColumnsPaddedToTheEnd) {
     };
     for (const Case& c : cases) {
         PathMove* line = LineOf(c.length);
+        int i = 0;
+        for (const PathMove* node = line; node != nullptr; node = node->next, i++)
+            EXPECT_EQ(searchtest::TextOf(node), moveTexts[i]);
         EXPECT_EQ(Printed(line), c.expected) << c.length << " nodes";
         FreePath(line);
     }

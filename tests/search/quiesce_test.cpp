@@ -16,6 +16,7 @@ namespace {
 using searchtest::FindMove;
 using searchtest::PrepareDirectSearch;
 using searchtest::SetUpPosition;
+using searchtest::TextOf;
 
 // A probe that found nothing: the node uses the static score alone.
 const TtHit noEntry = [] {
@@ -247,7 +248,7 @@ TEST_F(QuiesceTest, WinningCaptureLeavesItsLine) {
     Start("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     const int16_t score = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     ASSERT_NE(path, nullptr);
-    EXPECT_STREQ(path->text, " e4xd5 ");
+    EXPECT_EQ(TextOf(path), " e4xd5 ");
     EXPECT_TRUE(SameMove(path->move, FindMove("e4", "d5")));
     EXPECT_EQ(path->next, nullptr);  // black has no capture afterwards
     MakeMove(path->move);
@@ -276,8 +277,7 @@ TEST_F(QuiesceTest, PathMoveIsSearchedFirstAndOnce) {
     const uint32_t plainNodes = nodeCount;
     FreePath(path);
     path = NewPathMove();
-    path->move = capture;
-    FormatMove(capture, path->text);
+    SetPathMove(path, capture);
     nodeCount = 0;
     const int16_t withPath = Quiesce(-infinityScore, infinityScore, &path, &noEntry);
     EXPECT_EQ(withPath, plain);

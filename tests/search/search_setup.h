@@ -31,6 +31,13 @@ inline bool SetUpPosition(const char* fen) {
     return loaded != 0;
 }
 
+// The text a line node prints.
+inline std::string TextOf(const PathMove* node) {
+    char text[8];
+    PathText(node, text);
+    return text;
+}
+
 // A search to the depth with no clock, no analysis and no thinking lines.
 inline SearchRequest Request(int depth) {
     SearchRequest request;
