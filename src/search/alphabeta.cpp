@@ -224,6 +224,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     {
         // Below depth 1 only quiescence follows, which writes no history.
         BestFirst moves(list, count, depth <= 1 ? HistoryUse::Settled : HistoryUse::Live);
+        PrefetchNext(moves);  // the first move's slot, before the heap is completed
         Move move;
         while (moves.Next(move)) {
             if ((haveRef && SameMove(move, refMove)) || (haveTableMove && SameMove(move, tableMove))) continue;

@@ -302,6 +302,7 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
     // 6. Move loop, best first: only the moves searched before a cut-off
     //    are ever ordered.
     BestFirst moves(list, count, HistoryUse::Settled);
+    PrefetchNext(moves);  // the first move's slot, before the heap is completed
     Move move;
     while (moves.Next(move)) {
         if (haveSkip && SameMove(move, skip)) continue;
