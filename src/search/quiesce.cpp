@@ -82,16 +82,10 @@ void SiftDown(Move* list, int node, int last, HeapTop top) {
 
 namespace {
 
-// Fields of an order word (see BestFirst), from the lowest bit.
-constexpr int indexBits = 8;
-constexpr int gainBits = 17;   // rule 7: the step + 65535
-constexpr int historyShift = indexBits + gainBits;
-constexpr int fixedShift = historyShift + 16;  // rules 1 to 5 above the history
-constexpr int gainOffset = 65535;
+using namespace orderword;
 
 uint64_t orderBuffer[maxPly][maxMoves];
 
-inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
 
 // The word of a move; history is the move's counter when the node's history
 // is settled, else 0 (and read live).
@@ -120,21 +114,6 @@ inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
            (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
 }
 
-// Whether the move of word a comes before the move of word b. With the
-// history settled the words hold it, and one comparison decides.
-template <bool settled>
-inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
-    if constexpr (!settled) {
-        const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
-        if (fixedA != fixedB) return fixedA > fixedB;
-        const Move& moveA = list[OrderIndex(a)];
-        const Move& moveB = list[OrderIndex(b)];
-        const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
-        const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
-        if (historyA != historyB) return historyA > historyB;
-    }
-    return (a >> indexBits) > (b >> indexBits);
-}
 
 template <bool settled>
 void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
@@ -163,13 +142,6 @@ void BuildHeap(uint64_t* order, const Move* list, int count) {
     for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown<settled>(order, list, node, count - 1);
 }
 
-template <bool settled>
-const Move& PeekMove(const uint64_t* order, const Move* list, int top) {
-    uint64_t best = order[0];
-    if (top >= 1 && OrderBefore<settled>(order[1], best, list)) best = order[1];
-    if (top >= 2 && OrderBefore<settled>(order[2], best, list)) best = order[2];
-    return list[OrderIndex(best)];
-}
 
 }  // namespace
 
@@ -188,13 +160,6 @@ BestFirst::BestFirst(Move* moves, int count, HistoryUse history)
         BuildHeap<false>(order, list, count);
 }
 
-// Before a take-out only the root is out of heap order, so the next move is
-// the best of the root and its two children.
-bool BestFirst::Peek(Move& move) const {
-    if (top < 0) return false;
-    move = settled ? PeekMove<true>(order, list, top) : PeekMove<false>(order, list, top);
-    return true;
-}
 
 bool BestFirst::Next(Move& move) {
     if (top < 0) return false;

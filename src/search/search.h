@@ -239,6 +239,51 @@ struct BestFirst {
     bool Peek(Move& move) const;
 };
 
+namespace orderword {
+
+// Fields of an order word (see BestFirst), from the lowest bit.
+constexpr int indexBits = 8;
+constexpr int gainBits = 17;   // rule 7: the step + 65535
+constexpr int historyShift = indexBits + gainBits;
+constexpr int fixedShift = historyShift + 16;  // rules 1 to 5 above the history
+constexpr int gainOffset = 65535;
+
+inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
+
+// Whether the move of word a comes before the move of word b. With the
+// history settled the words hold it, and one comparison decides.
+template <bool settled>
+inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
+    if constexpr (!settled) {
+        const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
+        if (fixedA != fixedB) return fixedA > fixedB;
+        const Move& moveA = list[OrderIndex(a)];
+        const Move& moveB = list[OrderIndex(b)];
+        const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
+        const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
+        if (historyA != historyB) return historyA > historyB;
+    }
+    return (a >> indexBits) > (b >> indexBits);
+}
+
+template <bool settled>
+const Move& PeekMove(const uint64_t* order, const Move* list, int top) {
+    uint64_t best = order[0];
+    if (top >= 1 && OrderBefore<settled>(order[1], best, list)) best = order[1];
+    if (top >= 2 && OrderBefore<settled>(order[2], best, list)) best = order[2];
+    return list[OrderIndex(best)];
+}
+
+}  // namespace orderword
+
+// Before a take-out only the root is out of heap order, so the next move is
+// the best of the root and its two children.
+inline bool BestFirst::Peek(Move& move) const {
+    if (top < 0) return false;
+    move = settled ? orderword::PeekMove<true>(order, list, top) : orderword::PeekMove<false>(order, list, top);
+    return true;
+}
+
 // The table slot of the move a node will most likely search next, requested
 // while the current move's subtree is searched.
 inline void PrefetchNext(const BestFirst& moves) {
