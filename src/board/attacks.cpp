@@ -84,7 +84,6 @@ inline uint64_t AlignedSliders(Square square, uint8_t colour) {
            ((pieceBitboards[ROOK | colour] | queens) & squareMasks.straight[square]);
 }
 
-
 // One line of the scan: the first piece from the king is either an own
 // piece (then look behind it for a pinner) or an enemy slider (a checker).
 template <int step>
@@ -120,8 +119,8 @@ void ScanChecksAndPins() {
     if (board[king] != OFF_BOARD) {
         // Only a line with an enemy slider of its kind on it can hold a
         // checker or a pinner, and only a knight a jump away can check: the
-        // enemy's few pieces other than pawns say which lines to walk and
-        // whether to look for knights.
+        // enemy's bitboards say which lines to walk and whether to look for
+        // knights.
         unsigned lines = 0;
         for (uint64_t aligned = AlignedSliders(king, enemy); aligned; aligned &= aligned - 1)
             lines |= 1u << lineTable.line[squareBits.square[__builtin_ctzll(aligned)] - king + deltaOffset];

@@ -35,7 +35,7 @@ constexpr Square A8 = 145, B8 = 146, C8 = 147, D8 = 148, E8 = 149, F8 = 150, G8 
 // A square's bit in the bitboards, 8 * (rank - 1) + file - 1 (none for a
 // square off the board), and the square of each bit.
 struct SquareBitTable {
-    uint64_t bit[153];
+    uint64_t bit[squareEntries];
     Square square[64];
     constexpr SquareBitTable() : bit(), square() {
         for (int rank = 1; rank <= 8; rank++) {
@@ -287,17 +287,20 @@ void SetCastlingIncentive(int32_t incentive);
 // The working table of the piece's kind for the colour; a code without a
 // kind bit prints its error and yields a table of zeros.
 [[gnu::cold]] const int16_t* WrongPieceTable(Piece piece);
-// The working tables by piece code (the colour bit chooses the colour, a
-// code without a kind bit has none), so that the hot path finds a table with
-// one load.
-struct EvalTablesByCode {
-    const int16_t* table[256];
-    constexpr EvalTablesByCode() : table() {
+// Tables of one kind and colour by piece code (the colour bit chooses the
+// colour, a code without a kind bit has none), so that the hot path finds a
+// table with one load; byKind(kind, colour) names each table.
+template <typename T>
+struct TablesByCode {
+    const T* table[256];
+    template <typename ByKind>
+    constexpr explicit TablesByCode(ByKind byKind) : table() {
         for (int code = 0; code < 256; code++)
-            if (const int kind = pieceKindTable.kind[code]; kind >= 0) table[code] = pieceSquareTable[kind][code & 1];
+            if (const int kind = pieceKindTable.kind[code]; kind >= 0) table[code] = byKind(kind, code & 1);
     }
 };
-inline constexpr EvalTablesByCode evalTablesByCode;
+inline constexpr TablesByCode<int16_t> evalTablesByCode(
+    [](int kind, int colour) -> const int16_t* { return pieceSquareTable[kind][colour]; });
 
 inline const int16_t* GetEvalTable(Piece piece, uint8_t colour) {
     const int16_t* table = evalTablesByCode.table[(piece & 0xFE) | colour];
@@ -452,16 +455,11 @@ void CheckHashKeys();
 // bit prints its error and yields zero keys.
 [[gnu::cold]] const uint64_t* WrongPieceKeys(Piece piece);
 // The key tables by piece code, as the working tables above.
-struct KeyTablesByCode {
-    const uint64_t* table[256];
-    constexpr KeyTablesByCode() : table() {
-        uint64_t(*const kinds[pieceKinds])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
-                                                             rookHashTable, queenHashTable, kingHashTable};
-        for (int code = 0; code < 256; code++)
-            if (const int kind = pieceKindTable.kind[code]; kind >= 0) table[code] = kinds[kind][code & 1];
-    }
-};
-inline constexpr KeyTablesByCode keyTablesByCode;
+inline constexpr TablesByCode<uint64_t> keyTablesByCode([](int kind, int colour) -> const uint64_t* {
+    uint64_t(*const kinds[pieceKinds])[squareEntries] = {pawnHashTable, knightHashTable, bishopHashTable,
+                                                         rookHashTable, queenHashTable, kingHashTable};
+    return kinds[kind][colour];
+});
 
 inline const uint64_t* GetHashTable(Piece piece, uint8_t colour) {
     const uint64_t* table = keyTablesByCode.table[(piece & 0xFE) | colour];

@@ -16,9 +16,9 @@ constexpr int RayIndex(int step) {
 }
 
 struct Masks {
-    uint64_t knight[153], king[153], diagonal[153], straight[153];
-    uint64_t ray[153][8];
-    uint64_t pawnCaptures[2][153];  // the squares a pawn of the colour captures onto
+    uint64_t knight[squareEntries], king[squareEntries], diagonal[squareEntries], straight[squareEntries];
+    uint64_t ray[squareEntries][8];
+    uint64_t pawnCaptures[2][squareEntries];  // the squares a pawn of the colour captures onto
     constexpr Masks() : knight(), king(), diagonal(), straight(), ray(), pawnCaptures() {
         constexpr int steps[8] = {17, 16, 15, 1, -1, -15, -16, -17};
         for (int rank = 1; rank <= 8; rank++) {
@@ -30,19 +30,23 @@ struct Masks {
                         const uint64_t bit = squareBits.bit[MakeSquare(f, r)];
                         if ((dr == 1 && df == 2) || (dr == 2 && df == 1)) knight[s] |= bit;
                         if ((dr | df) && dr <= 1 && df <= 1) king[s] |= bit;
-                        if ((dr | df) && dr == df) diagonal[s] |= bit;
-                        if ((dr | df) && (dr == 0 || df == 0)) straight[s] |= bit;
                     }
                 }
                 // White pawns capture towards rank 8 (steps 17 and 15), black ones back.
                 for (int colour = 0; colour < 2; colour++)
                     for (int step : {colour == WHITE ? 17 : -15, colour == WHITE ? 15 : -17})
-                        if (s + step >= 0 && s + step < 153) pawnCaptures[colour][s] |= squareBits.bit[s + step];
+                        if (s + step >= 0 && s + step < squareEntries)
+                            pawnCaptures[colour][s] |= squareBits.bit[s + step];
                 for (int step : steps) {
                     // Rows are 16 wide, so a step off the 8 x 8 squares leaves them.
-                    for (int t = s + step; t >= 0 && t < 153 && squareBits.bit[t]; t += step)
+                    for (int t = s + step; t >= 0 && t < squareEntries && squareBits.bit[t]; t += step)
                         ray[s][RayIndex(step)] |= squareBits.bit[t];
                 }
+                // The lines are the rays of their kind together.
+                diagonal[s] = ray[s][RayIndex(17)] | ray[s][RayIndex(15)] | ray[s][RayIndex(-15)] |
+                              ray[s][RayIndex(-17)];
+                straight[s] = ray[s][RayIndex(16)] | ray[s][RayIndex(-16)] | ray[s][RayIndex(1)] |
+                              ray[s][RayIndex(-1)];
             }
         }
     }

@@ -313,33 +313,36 @@ int GenerateList(Move* buffer) {
 
 }  // namespace
 
-void GenerateMoves(MoveList& list, uint8_t& count) {
-    // 1. Checks and pins of the position, then the list.
-    ScanChecksAndPins();
+namespace {
+
+// A block filled by GenerateList and handed out; -1 (count 0, no list) for
+// a position GenerateList refuses.
+template <bool capturesOnly>
+int FillList(MoveList& list, uint8_t& count) {
     Move* buffer = AcquireBlock();
-    const int n = GenerateList<false>(buffer);
+    const int n = GenerateList<capturesOnly>(buffer);
     if (n < 0) {
         ReturnBlock(buffer);
         count = 0;
-        return;
+        return -1;
     }
-
-    // 2. Hand out the list and count.
     count = uint8_t(n);
     HandOut(buffer, n, list);
+    return n;
+}
+
+}  // namespace
+
+void GenerateMoves(MoveList& list, uint8_t& count) {
+    // Checks and pins of the position, then the list, counted.
+    ScanChecksAndPins();
+    const int n = FillList<false>(list, count);
+    if (n < 0) return;
     generateCalls++;
     generatedMoves += uint32_t(n);
 }
 
 void GenerateCaptures(MoveList& list, uint8_t& count) {
     TINHAWK_CHECK(ScanIsCurrent(), "GenerateCaptures", "no check and pin scan of this position");
-    Move* buffer = AcquireBlock();
-    const int n = GenerateList<true>(buffer);
-    if (n < 0) {
-        ReturnBlock(buffer);
-        count = 0;
-        return;
-    }
-    count = uint8_t(n);
-    HandOut(buffer, n, list);
+    FillList<true>(list, count);
 }

@@ -24,7 +24,6 @@ void CountLeaf() {
     nodeCount++;
 }
 
-
 int16_t Negate(int value) { return int16_t(-value); }
 
 enum class Outcome { NotTaken, Taken, Stopped };

@@ -86,7 +86,6 @@ using namespace orderword;
 
 uint64_t orderBuffer[maxPly][maxMoves];
 
-
 // The word of a move; history is the move's counter when the node's history
 // is settled, else 0 (and read live).
 inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
@@ -113,7 +112,6 @@ inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
     return (uint64_t(fixed) << fixedShift) | (uint64_t(history) << historyShift) |
            (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
 }
-
 
 template <bool settled>
 void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
@@ -142,7 +140,6 @@ void BuildHeap(uint64_t* order, const Move* list, int count) {
     for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown<settled>(order, list, node, count - 1);
 }
 
-
 }  // namespace
 
 // The heap is built down to position 1 only; the first take-out sifts
@@ -159,7 +156,6 @@ BestFirst::BestFirst(Move* moves, int count, HistoryUse history)
     else
         BuildHeap<false>(order, list, count);
 }
-
 
 bool BestFirst::Next(Move& move) {
     if (top < 0) return false;
