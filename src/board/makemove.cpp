@@ -96,8 +96,12 @@ void CompareSnapshot(uint16_t ply) {
 // The make and the key of the position after a move share one body, so
 // that the key's rules are written once: KeyAfter instantiates it with every
 // change to the position left out (all the key reads come from the position
-// before the move and the histories of its ply).
-template <bool make>
+// before the move and the histories of its ply). Most moves are neither
+// castlings nor promotions nor en-passant captures; with special false the
+// body leaves those steps out, which frees registers for the common ones.
+constexpr uint8_t specialFlags = SHORT_CASTLE | LONG_CASTLE | EN_PASSANT | PROMOTION;
+
+template <bool make, bool special = true>
 [[gnu::always_inline]] inline uint64_t MakeOrKey(const Move& move) {
     const Move m = move;  // the argument may be a history entry rewritten below
     uint16_t p = gamePly;
@@ -160,7 +164,7 @@ template <bool make>
     if constexpr (make) castlingHistory[n] = rights;
 
     // 11. The captured piece leaves; an en-passant victim earns no bonus.
-    if (m.flags & EN_PASSANT) {
+    if (special && (m.flags & EN_PASSANT)) {
         Square q = pawnPushTargets[o][m.to][0];
         Piece pawn = Piece(PAWN | o);
         key ^= Keys(pawn, o)[q];
@@ -184,7 +188,7 @@ template <bool make>
     }
 
     // 12. The castling rook.
-    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
+    if (special && (m.flags & (SHORT_CASTLE | LONG_CASTLE))) {
         const bool shortSide = m.flags & SHORT_CASTLE;
         const Castling& castling = castlings[s][shortSide ? 0 : 1];
         Piece rook = Piece(ROOK | s);
@@ -199,7 +203,7 @@ template <bool make>
     }
 
     // 13. Promotion: the pawn becomes the new piece on its way.
-    if (m.flags & PROMOTION) {
+    if (special && (m.flags & PROMOTION)) {
         Piece q = m.promotion;
         key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
         if constexpr (make) {
@@ -247,16 +251,21 @@ template <bool make>
 
 }  // namespace
 
-void MakeMove(const Move& move) { MakeOrKey<true>(move); }
+void MakeMove(const Move& move) {
+    if (move.flags & specialFlags) [[unlikely]]
+        MakeOrKey<true, true>(move);
+    else
+        MakeOrKey<true, false>(move);
+}
 
 uint64_t KeyAfter(const Move& move) { return MakeOrKey<false>(move); }
 
-void UnmakeMove() {
-#ifdef TINHAWK_CHECKS
-    if (gamePly == 0 || gamePly > redoLimit) CheckFailed("UnmakeMove", "no move stored below this ply");
-#endif
-    uint16_t p = uint16_t(gamePly - 1);
-    const Move m = moveHistory[p];
+namespace {
+
+// The take-back, split like the make: special false leaves out the steps of
+// castlings, promotions and en-passant captures.
+template <bool special>
+[[gnu::always_inline]] inline void UnmakeBody(uint16_t p, const Move m) {
 
     // 1.-2. Ply and side.
     gamePly = p;
@@ -271,7 +280,7 @@ void UnmakeMove() {
     if (piece & KING) kingSquare[s] = m.from;
 
     // 4. A promoted piece becomes the pawn again.
-    if (m.flags & PROMOTION) {
+    if (special && (m.flags & PROMOTION)) {
         Piece pawn = Piece(PAWN | s);
         board[m.from] = pawn;
         pieceBitboards[piece] ^= SquareBit(m.from);
@@ -283,7 +292,7 @@ void UnmakeMove() {
     }
 
     // 5. The castling rook goes back.
-    if (m.flags & (SHORT_CASTLE | LONG_CASTLE)) {
+    if (special && (m.flags & (SHORT_CASTLE | LONG_CASTLE))) {
         const bool shortSide = m.flags & SHORT_CASTLE;
         const Castling& castling = castlings[s][shortSide ? 0 : 1];
         const int16_t* rookPst = Pst(Piece(ROOK | s), s);
@@ -294,7 +303,7 @@ void UnmakeMove() {
 
     // 6. The captured piece comes back at the end of its colour's list.
     Piece c = m.captured;
-    if (m.flags & EN_PASSANT) {
+    if (special && (m.flags & EN_PASSANT)) {
         Square q = pawnPushTargets[o][m.to][0];
         material[o] += pieceValue[c & 127];
         AppendToList(o, q, c);
@@ -312,6 +321,20 @@ void UnmakeMove() {
     // 7. The moving piece's square term.
     const int16_t* pst = Pst(piece, s);
     AddToSum(s, -(pst[m.to] - pst[m.from]));
+}
+
+}  // namespace
+
+void UnmakeMove() {
+#ifdef TINHAWK_CHECKS
+    if (gamePly == 0 || gamePly > redoLimit) CheckFailed("UnmakeMove", "no move stored below this ply");
+#endif
+    const uint16_t p = uint16_t(gamePly - 1);
+    const Move m = moveHistory[p];
+    if (m.flags & specialFlags) [[unlikely]]
+        UnmakeBody<true>(p, m);
+    else
+        UnmakeBody<false>(p, m);
 #ifdef TINHAWK_CHECKS
     CompareSnapshot(p);
     if (const char* fault = PositionFault(0)) CheckFailed("UnmakeMove", fault);
