@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Speed of TinHawk side by side with Debian's chess engines, in four
-# measures, each the median of RUNS runs:
+# measures, each the median of RUNS runs. TinHawk and the reference engine
+# run in turns (first one, then the other, in alternating order), and each
+# ratio is the median of the ratios of those pairs: on a shared machine the
+# load drifts, and runs next to each other see about the same load.
 #
 #   1. search from the start position, nodes per second of the last thinking
 #      line: TinHawk (sd TINHAWK_DEPTH) against hoichess (book off, sd 11)
@@ -11,9 +14,9 @@
 # Usage: tools/speed-compare.sh [BUILD_DIR]      (default: build)
 # Environment: RUNS (default 3), TINHAWK_DEPTH (default 9).
 #
-# Missing engines and hyperfine are installed with apt-get. Times are wall
-# clock of whole processes (start-up included), so run it on an idle machine;
-# the timing is not part of the tests and passes or fails nothing.
+# Missing engines are installed with apt-get. Times are wall clock of whole
+# processes (start-up included), so run it on an idle machine; the timing is
+# not part of the tests and passes or fails nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +31,6 @@ need=()
 [ -x $games/hoichess ] || need+=(hoichess)
 [ -x $games/sjeng ] || need+=(sjeng)
 [ -x $games/stockfish ] || need+=(stockfish)
-command -v hyperfine >/dev/null || need+=(hyperfine)
 if [ ${#need[@]} -gt 0 ]; then
     echo "installing ${need[*]}"
     as_root=()
@@ -69,35 +71,64 @@ search_rate() {
     awk -v n="$nodes" -v c="$centis" 'BEGIN { printf "%.0f\n", (c > 0 ? n * 100 / c : 0) }'
 }
 
-# Median wall time in seconds of a command line (hyperfine, through a shell).
+# Wall time in seconds of one run of a command line (through a shell).
 wall_time() {
-    hyperfine -r "$runs" --style none --export-csv "$work/run.csv" "$1" >/dev/null 2>&1
-    awk -F, 'NR == 2 { print $4 }' "$work/run.csv"
+    local start=$EPOCHREALTIME
+    bash -c "$1" >/dev/null 2>&1
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
 }
+
+# RUNS pairs of measures, TinHawk's command first in odd rounds and second in
+# even ones; prints "TINHAWK REFERENCE" per pair. MEASURE is a function that
+# prints one number for its argument.
+pairs() {
+    local measure=$1 ours=$2 theirs=$3 a b
+    for i in $(seq "$runs"); do
+        if ((i % 2)); then
+            a=$($measure "$ours"); b=$($measure "$theirs")
+        else
+            b=$($measure "$theirs"); a=$($measure "$ours")
+        fi
+        echo "$a $b"
+    done
+}
+
+# From pair lines: the median of each column and the median of the ratios
+# column 1 / column 2.
+summary() {
+    local data
+    data=$(cat)
+    echo "$(cut -d' ' -f1 <<<"$data" | median) $(cut -d' ' -f2 <<<"$data" | median)" \
+        "$(awk '{ print ($2 > 0 ? $1 / $2 : 0) }' <<<"$data" | median)"
+}
+
+search_th() { printf 'post\nsd %d\nst 600\ngo\n' "$depth" | search_rate "$1"; }
+search_hoi() { printf 'book off\npost\nsd 11\nst 600\ngo\n' | search_rate "$1"; }
+search_either() { if [ "$1" = "$build/tinhawk" ]; then search_th "$1"; else search_hoi "$1"; fi; }
 
 # --- measures ---------------------------------------------------------------
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "median of $runs runs each"
+echo "median of $runs runs each, TinHawk and the reference engine in turns"
 echo
 
-th_search=$(for _ in $(seq "$runs"); do printf 'post\nsd %d\nst 600\ngo\n' "$depth" | search_rate "$build/tinhawk"; done | median)
-hoi_search=$(for _ in $(seq "$runs"); do printf 'book off\npost\nsd 11\nst 600\ngo\n' | search_rate $games/hoichess; done | median)
+read -r th_search hoi_search search_ratio < <(pairs search_either "$build/tinhawk" $games/hoichess | summary)
 bench=$(for _ in $(seq "$runs"); do "$build/tinhawk-bench" | sed -n 's/.*nodes\/s: \([0-9]*\).*/\1/p'; done | median)
-th_perft=$(wall_time "$build/tinhawk-perft startpos 6 >/dev/null")
-sjeng_perft=$(wall_time "printf 'perft 6\nquit\n' | $games/sjeng >/dev/null")
-th_bulk=$(wall_time "$build/tinhawk-perft startpos 6 --bulk >/dev/null")
-sf_bulk=$(wall_time "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish >/dev/null")
+read -r th_perft sjeng_perft perft_ratio < <(pairs wall_time "$build/tinhawk-perft startpos 6" \
+    "printf 'perft 6\nquit\n' | $games/sjeng" | summary)
+read -r th_bulk sf_bulk bulk_ratio < <(pairs wall_time "$build/tinhawk-perft startpos 6 --bulk" \
+    "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish" | summary)
 
 awk -v ts="$th_search" -v hs="$hoi_search" -v b="$bench" -v tp="$th_perft" -v sp="$sjeng_perft" \
-    -v tb="$th_bulk" -v sb="$sf_bulk" -v d="$depth" 'BEGIN {
+    -v tb="$th_bulk" -v sb="$sf_bulk" -v d="$depth" -v rs="$search_ratio" -v rp="$perft_ratio" \
+    -v rb="$bulk_ratio" 'BEGIN {
     fmt = "| %-44s | %-12s | %-34s | %-26s | %-8s |\n"
     printf fmt, "measure", "TinHawk", "reference engine", "ratio", "target"
     printf fmt, "---", "---", "---", "---", "---"
     printf fmt, "search from the start, nodes/s (sd " d ")", sprintf("%.2f M", ts / 1e6),
-        sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", ts / hs), ">= 2.5x"
+        sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", rs), ">= 2.5x"
     printf fmt, "tinhawk-bench nodes/s", sprintf("%.2f M", b / 1e6), "-", "-", ">= 6 M"
     printf fmt, "tinhawk-perft startpos 6", sprintf("%.2f s", tp), sprintf("sjeng perft 6: %.2f s", sp),
-        sprintf("%.2fx sjeng rate", sp / tp), ">= 1.5x"
+        sprintf("%.2fx sjeng rate", 1 / rp), ">= 1.5x"
     printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb), sprintf("stockfish go perft 6: %.2f s", sb),
-        sprintf("%.2fx stockfish time", tb / sb), "<= 1.3x"
+        sprintf("%.2fx stockfish time", rb), "<= 1.3x"
 }'
