@@ -25,7 +25,10 @@ namespace {
 
 bool bulkCount = false;
 
-uint64_t Perft(int depth) {
+// Flattened: generation, make and unmake are compiled into the recursion's
+// loop, which times them without a call's prologue per leaf. The search
+// calls them, its loops are larger, and inlining them there measured slower.
+[[gnu::flatten]] uint64_t Perft(int depth) {
     if (depth == 0) return 1;
     MoveList list = nullptr;
     uint8_t count = 0;
