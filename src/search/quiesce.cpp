@@ -87,8 +87,10 @@ using namespace orderword;
 uint64_t orderBuffer[maxPly][maxMoves];
 
 // The word of a move; history is the move's counter when the node's history
-// is settled, else 0 (and read live).
-inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
+// is settled, else 0 (and read live). side and recapture are the side to move
+// and the last move's destination, which the caller reads once per list (the
+// stores into the word buffer could otherwise change them, to the compiler).
+inline uint64_t OrderWord(const Move& move, int index, uint16_t history, uint8_t side, Square recapture) {
     const Piece piece = board[move.from];
     // Rules 1 to 4, unless a recapture: a recapture comes first, and two
     // recaptures go on to rule 5. With equal victims (rule 3 decides any
@@ -98,7 +100,7 @@ inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
     // codes without the colour bit (one kind bit each) order them as the
     // codes do, in 5 and 6 bits.
     uint32_t fixed;
-    if (move.to == lastTo) {
+    if (move.to == recapture) {
         fixed = uint32_t(1) << 20;
     } else {
         fixed = (uint32_t(move.promotion >> 1) << 15) | (uint32_t(move.captured >> 1) << 9) |
@@ -107,7 +109,7 @@ inline uint64_t OrderWord(const Move& move, int index, uint16_t history) {
     // Rule 5: the smaller piece code first.
     fixed |= uint32_t(0x3F - (piece >> 1));
     // Rule 7: the larger positional gain on the mover's own table first.
-    const int16_t* table = GetEvalTable(piece, sideToMove);
+    const int16_t* table = GetEvalTable(piece, side);
     const int gain = (piece & KIND_BITS) ? table[move.to] - table[move.from] : 0;
     return (uint64_t(fixed) << fixedShift) | (uint64_t(history) << historyShift) |
            (uint64_t(gain + gainOffset) << indexBits) | uint64_t(index);
@@ -135,8 +137,10 @@ void SiftOrderDown(uint64_t* order, const Move* list, int node, int last) {
 
 template <bool settled>
 void BuildHeap(uint64_t* order, const Move* list, int count) {
+    const uint8_t side = sideToMove;
+    const Square recapture = lastTo;
     for (int i = 0; i < count; i++)
-        order[i] = OrderWord(list[i], i, settled ? historyTable[sideToMove][list[i].from][list[i].to] : 0);
+        order[i] = OrderWord(list[i], i, settled ? historyTable[side][list[i].from][list[i].to] : 0, side, recapture);
     for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown<settled>(order, list, node, count - 1);
 }
 
