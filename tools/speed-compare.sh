@@ -93,14 +93,19 @@ pairs() {
     done
 }
 
-# From pair lines: the median of each column and the median of the ratios
-# column 1 / column 2.
+# From pair lines: the median of each column, the median of the ratios
+# column 1 / column 2, and the best value of each column (BEST is min for
+# times, max for rates): noise only ever slows a run, so the best runs are the
+# least disturbed ones.
 summary() {
-    local data
+    local best=$1 data
     data=$(cat)
     echo "$(cut -d' ' -f1 <<<"$data" | median) $(cut -d' ' -f2 <<<"$data" | median)" \
-        "$(awk '{ print ($2 > 0 ? $1 / $2 : 0) }' <<<"$data" | median)"
+        "$(awk '{ print ($2 > 0 ? $1 / $2 : 0) }' <<<"$data" | median)" \
+        "$(cut -d' ' -f1 <<<"$data" | sort -g | "$best") $(cut -d' ' -f2 <<<"$data" | sort -g | "$best")"
 }
+min() { head -n 1; }
+max() { tail -n 1; }
 
 search_th() { printf 'post\nsd %d\nst 600\ngo\n' "$depth" | search_rate "$1"; }
 search_hoi() { printf 'book off\npost\nsd 11\nst 600\ngo\n' | search_rate "$1"; }
@@ -111,12 +116,16 @@ echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /p
 echo "median of $runs runs each, TinHawk and the reference engine in turns"
 echo
 
-read -r th_search hoi_search search_ratio < <(pairs search_either "$build/tinhawk" $games/hoichess | summary)
-bench=$(for _ in $(seq "$runs"); do "$build/tinhawk-bench" | sed -n 's/.*nodes\/s: \([0-9]*\).*/\1/p'; done | median)
-read -r th_perft sjeng_perft perft_ratio < <(pairs wall_time "$build/tinhawk-perft startpos 6" \
-    "printf 'perft 6\nquit\n' | $games/sjeng" | summary)
-read -r th_bulk sf_bulk bulk_ratio < <(pairs wall_time "$build/tinhawk-perft startpos 6 --bulk" \
-    "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish" | summary)
+read -r th_search hoi_search search_ratio th_search_best hoi_search_best < <(pairs search_either \
+    "$build/tinhawk" $games/hoichess | summary max)
+benches=$(for _ in $(seq "$runs"); do "$build/tinhawk-bench" | sed -n 's/.*nodes\/s: \([0-9]*\).*/\1/p'; done)
+bench=$(median <<<"$benches")
+bench_best=$(sort -g <<<"$benches" | max)
+read -r th_perft sjeng_perft perft_ratio th_perft_best sjeng_perft_best < <(pairs wall_time \
+    "$build/tinhawk-perft startpos 6" "printf 'perft 6\nquit\n' | $games/sjeng" | summary min)
+read -r th_bulk sf_bulk bulk_ratio th_bulk_best sf_bulk_best < <(pairs wall_time \
+    "$build/tinhawk-perft startpos 6 --bulk" "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish" |
+    summary min)
 
 awk -v ts="$th_search" -v hs="$hoi_search" -v b="$bench" -v tp="$th_perft" -v sp="$sjeng_perft" \
     -v tb="$th_bulk" -v sb="$sf_bulk" -v d="$depth" -v rs="$search_ratio" -v rp="$perft_ratio" \
@@ -131,4 +140,20 @@ awk -v ts="$th_search" -v hs="$hoi_search" -v b="$bench" -v tp="$th_perft" -v sp
         sprintf("%.2fx sjeng rate", 1 / rp), ">= 1.5x"
     printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb), sprintf("stockfish go perft 6: %.2f s", sb),
         sprintf("%.2fx stockfish time", rb), "<= 1.3x"
+}'
+echo
+echo "best run of each (the least disturbed), ratios of the best runs"
+echo
+awk -v ts="$th_search_best" -v hs="$hoi_search_best" -v b="$bench_best" -v tp="$th_perft_best" \
+    -v sp="$sjeng_perft_best" -v tb="$th_bulk_best" -v sb="$sf_bulk_best" -v d="$depth" 'BEGIN {
+    fmt = "| %-44s | %-12s | %-34s | %-26s | %-8s |\n"
+    printf fmt, "measure", "TinHawk", "reference engine", "ratio", "target"
+    printf fmt, "---", "---", "---", "---", "---"
+    printf fmt, "search from the start, nodes/s (sd " d ")", sprintf("%.2f M", ts / 1e6),
+        sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", ts / hs), ">= 2.5x"
+    printf fmt, "tinhawk-bench nodes/s", sprintf("%.2f M", b / 1e6), "-", "-", ">= 6 M"
+    printf fmt, "tinhawk-perft startpos 6", sprintf("%.2f s", tp), sprintf("sjeng perft 6: %.2f s", sp),
+        sprintf("%.2fx sjeng rate", sp / tp), ">= 1.5x"
+    printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb), sprintf("stockfish go perft 6: %.2f s", sb),
+        sprintf("%.2fx stockfish time", tb / sb), "<= 1.3x"
 }'
