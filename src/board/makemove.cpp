@@ -258,7 +258,9 @@ void MakeMove(const Move& move) {
         MakeOrKey<true, false>(move);
 }
 
-uint64_t KeyAfter(const Move& move) { return MakeOrKey<false>(move); }
+uint64_t KeyAfter(const Move& move) {
+    return (move.flags & specialFlags) ? MakeOrKey<false, true>(move) : MakeOrKey<false, false>(move);
+}
 
 namespace {
 
