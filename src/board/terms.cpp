@@ -13,6 +13,7 @@
 // hold the same value, every other entry is 0.
 uint16_t pieceValue[128];
 uint8_t pieceValueRank[128];
+uint32_t pieceValueVersion;
 
 // Working tables [kind][colour][square], rebuilt by the evaluation before
 // every search; all zero until the first one.
@@ -47,6 +48,7 @@ void SetPieceValue(Piece kind, uint16_t value) {
         const uint8_t rank = uint8_t(std::lower_bound(values, end, pieceValue[k]) - values);
         pieceValueRank[k] = pieceValueRank[k | WHITE] = rank;
     }
+    pieceValueVersion++;
 }
 
 void SetPieceSquareTables(const int16_t tables[pieceKinds][2][squareEntries]) {

@@ -86,11 +86,32 @@ using namespace orderword;
 
 uint64_t orderBuffer[maxPly][maxMoves];
 
+// The mover's part of a word's fixed bits, by piece code: the rank of its
+// value (rule 4) and its code (rule 5). Derived from the piece values, and
+// rebuilt when they have changed since.
+struct MoverBits {
+    uint32_t version = 0;
+    bool built = false;
+    uint16_t bits[256];
+};
+MoverBits moverBits;
+
+const uint16_t* CurrentMoverBits() {
+    if (!moverBits.built || moverBits.version != pieceValueVersion) [[unlikely]] {
+        for (int code = 0; code < 256; code++)
+            moverBits.bits[code] = uint16_t(((7 - pieceValueRank[code & 0x7F]) << 6) | (0x3F - (code >> 1)));
+        moverBits.version = pieceValueVersion;
+        moverBits.built = true;
+    }
+    return moverBits.bits;
+}
+
 // The word of a move; history is the move's counter when the node's history
 // is settled, else 0 (and read live). side and recapture are the side to move
 // and the last move's destination, which the caller reads once per list (the
 // stores into the word buffer could otherwise change them, to the compiler).
-inline uint64_t OrderWord(const Move& move, int index, uint16_t history, uint8_t side, Square recapture) {
+inline uint64_t OrderWord(const Move& move, int index, uint16_t history, uint8_t side, Square recapture,
+                          const uint16_t* mover) {
     const Piece piece = board[move.from];
     // Rules 1 to 4, unless a recapture: a recapture comes first, and two
     // recaptures go on to rule 5. With equal victims (rule 3 decides any
@@ -99,15 +120,13 @@ inline uint64_t OrderWord(const Move& move, int index, uint16_t history, uint8_t
     // the promoted and the captured pieces all have one colour each, so their
     // codes without the colour bit (one kind bit each) order them as the
     // codes do, in 5 and 6 bits.
+    // Rule 5 (the smaller piece code first) is the mover bits' low part.
     uint32_t fixed;
     if (move.to == recapture) {
-        fixed = uint32_t(1) << 20;
+        fixed = (uint32_t(1) << 20) | (mover[piece] & 0x3F);
     } else {
-        fixed = (uint32_t(move.promotion >> 1) << 15) | (uint32_t(move.captured >> 1) << 9) |
-                (uint32_t(7 - pieceValueRank[piece & 0x7F]) << 6);
+        fixed = (uint32_t(move.promotion >> 1) << 15) | (uint32_t(move.captured >> 1) << 9) | mover[piece];
     }
-    // Rule 5: the smaller piece code first.
-    fixed |= uint32_t(0x3F - (piece >> 1));
     // Rule 7: the larger positional gain on the mover's own table first.
     const int16_t* table = GetEvalTable(piece, side);
     const int gain = (piece & KIND_BITS) ? table[move.to] - table[move.from] : 0;
@@ -139,8 +158,10 @@ template <bool settled>
 void BuildHeap(uint64_t* order, const Move* list, int count) {
     const uint8_t side = sideToMove;
     const Square recapture = lastTo;
+    const uint16_t* mover = CurrentMoverBits();
     for (int i = 0; i < count; i++)
-        order[i] = OrderWord(list[i], i, settled ? historyTable[side][list[i].from][list[i].to] : 0, side, recapture);
+        order[i] = OrderWord(list[i], i, settled ? historyTable[side][list[i].from][list[i].to] : 0, side, recapture,
+                             mover);
     for (int node = count / 2 - 1; node >= 1; node--) SiftOrderDown<settled>(order, list, node, count - 1);
 }
 

@@ -152,7 +152,8 @@ TEST(SortMoves, BestFirstByTheRule) {
 // out in exactly the order a heap under CompareMoves does, ties and history
 // changes between take-outs included (with a live history), and Peek must
 // name each move before it is taken out. A settled history is read once,
-// when the heap is built.
+// when the heap is built. The words cache what they take from the piece
+// values, so values changed after an earlier heap must be seen too.
 TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -162,19 +163,24 @@ TEST(OrderWords, TakeOutTheMovesAsCompareMovesDoes) {
         "1r2k3/P1P5/8/3q4/2n1P3/5N2/8/3RK2R w - - 0 1",
     };
     for (const char* fen : fens) {
-        for (const char* last : {"", "lastTo"}) {
+        for (const char* last : {"", "lastTo", "values"}) {
           for (const HistoryUse use : {HistoryUse::Live, HistoryUse::Settled}) {
             const bool live = use == HistoryUse::Live;
             SCOPED_TRACE(std::string(fen) + " " + last + (live ? " live" : " settled"));
             ASSERT_TRUE(SetUpPosition(fen));
             PrepareDirectSearch();
+            if (std::string(last) == "values") {
+                // Knights above rooks, bishops level with pawns.
+                SetPieceValue(KNIGHT, 700);
+                SetPieceValue(BISHOP, pieceValue[PAWN]);
+            }
             MoveList list = nullptr;
             uint8_t count = 0;
             GenerateMoves(list, count);
             ASSERT_GT(count, 3);
             // A recapture square that some moves go to, and a few ties broken
             // by history only.
-            if (*last) lastTo = list[count / 2].to;
+            if (std::string(last) == "lastTo") lastTo = list[count / 2].to;
             for (int i = 0; i < count; i += 3) historyTable[sideToMove][list[i].from][list[i].to] = uint16_t(i % 4);
             std::vector<Move> byCompare(list, list + count);
             BestFirst moves(list, count, use);
