@@ -96,13 +96,16 @@ struct MoverBits {
 };
 MoverBits moverBits;
 
-const uint16_t* CurrentMoverBits() {
-    if (!moverBits.built || moverBits.version != pieceValueVersion) [[unlikely]] {
-        for (int code = 0; code < 256; code++)
-            moverBits.bits[code] = uint16_t(((7 - pieceValueRank[code & 0x7F]) << 6) | (0x3F - (code >> 1)));
-        moverBits.version = pieceValueVersion;
-        moverBits.built = true;
-    }
+[[gnu::cold, gnu::noinline]] void RebuildMoverBits() {
+    for (int code = 0; code < 256; code++)
+        moverBits.bits[code] = uint16_t(((7 - pieceValueRank[code & 0x7F]) << 6) | (0x3F - (code >> 1)));
+    moverBits.version = pieceValueVersion;
+    moverBits.built = true;
+}
+
+inline const uint16_t* CurrentMoverBits() {
+    if (!moverBits.built || moverBits.version != pieceValueVersion) [[unlikely]]
+        RebuildMoverBits();
     return moverBits.bits;
 }
 
