@@ -78,16 +78,16 @@ wall_time() {
     awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
 }
 
-# RUNS pairs of measures, TinHawk's command first in odd rounds and second in
-# even ones; prints "TINHAWK REFERENCE" per pair. MEASURE is a function that
+# RUNS pairs of measures, TinHawk's first in odd rounds and second in even
+# ones; prints "TINHAWK REFERENCE" per pair. Each measure is a function that
 # prints one number for its argument.
 pairs() {
-    local measure=$1 ours=$2 theirs=$3 a b
+    local our_measure=$1 ours=$2 their_measure=$3 theirs=$4 a b
     for i in $(seq "$runs"); do
         if ((i % 2)); then
-            a=$($measure "$ours"); b=$($measure "$theirs")
+            a=$($our_measure "$ours"); b=$($their_measure "$theirs")
         else
-            b=$($measure "$theirs"); a=$($measure "$ours")
+            b=$($their_measure "$theirs"); a=$($our_measure "$ours")
         fi
         echo "$a $b"
     done
@@ -109,51 +109,47 @@ max() { tail -n 1; }
 
 search_th() { printf 'post\nsd %d\nst 600\ngo\n' "$depth" | search_rate "$1"; }
 search_hoi() { printf 'book off\npost\nsd 11\nst 600\ngo\n' | search_rate "$1"; }
-search_either() { if [ "$1" = "$build/tinhawk" ]; then search_th "$1"; else search_hoi "$1"; fi; }
+
+# One table: TinHawk's and the reference engines' figures, then the three
+# ratios as printed (search rate, perft rate, bulk time).
+table() {
+    awk -v ts="$1" -v hs="$2" -v b="$3" -v tp="$4" -v sp="$5" -v tb="$6" -v sb="$7" \
+        -v rs="$8" -v rp="$9" -v rb="${10}" -v d="$depth" 'BEGIN {
+        fmt = "| %-44s | %-12s | %-34s | %-26s | %-8s |\n"
+        printf fmt, "measure", "TinHawk", "reference engine", "ratio", "target"
+        printf fmt, "---", "---", "---", "---", "---"
+        printf fmt, "search from the start, nodes/s (sd " d ")", sprintf("%.2f M", ts / 1e6),
+            sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", rs), ">= 2.5x"
+        printf fmt, "tinhawk-bench nodes/s", sprintf("%.2f M", b / 1e6), "-", "-", ">= 6 M"
+        printf fmt, "tinhawk-perft startpos 6", sprintf("%.2f s", tp), sprintf("sjeng perft 6: %.2f s", sp),
+            sprintf("%.2fx sjeng rate", rp), ">= 1.5x"
+        printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb),
+            sprintf("stockfish go perft 6: %.2f s", sb), sprintf("%.2fx stockfish time", rb), "<= 1.3x"
+    }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > 0 ? a / b : 0) }'; }
 
 # --- measures ---------------------------------------------------------------
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "median of $runs runs each, TinHawk and the reference engine in turns"
 echo
 
-read -r th_search hoi_search search_ratio th_search_best hoi_search_best < <(pairs search_either \
-    "$build/tinhawk" $games/hoichess | summary max)
+read -r th_search hoi_search search_ratio th_search_best hoi_search_best < <(pairs search_th \
+    "$build/tinhawk" search_hoi $games/hoichess | summary max)
 benches=$(for _ in $(seq "$runs"); do "$build/tinhawk-bench" | sed -n 's/.*nodes\/s: \([0-9]*\).*/\1/p'; done)
 bench=$(median <<<"$benches")
 bench_best=$(sort -g <<<"$benches" | max)
 read -r th_perft sjeng_perft perft_ratio th_perft_best sjeng_perft_best < <(pairs wall_time \
-    "$build/tinhawk-perft startpos 6" "printf 'perft 6\nquit\n' | $games/sjeng" | summary min)
+    "$build/tinhawk-perft startpos 6" wall_time "printf 'perft 6\nquit\n' | $games/sjeng" | summary min)
 read -r th_bulk sf_bulk bulk_ratio th_bulk_best sf_bulk_best < <(pairs wall_time \
-    "$build/tinhawk-perft startpos 6 --bulk" "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish" |
-    summary min)
+    "$build/tinhawk-perft startpos 6 --bulk" wall_time \
+    "printf 'position startpos\ngo perft 6\nquit\n' | $games/stockfish" | summary min)
 
-awk -v ts="$th_search" -v hs="$hoi_search" -v b="$bench" -v tp="$th_perft" -v sp="$sjeng_perft" \
-    -v tb="$th_bulk" -v sb="$sf_bulk" -v d="$depth" -v rs="$search_ratio" -v rp="$perft_ratio" \
-    -v rb="$bulk_ratio" 'BEGIN {
-    fmt = "| %-44s | %-12s | %-34s | %-26s | %-8s |\n"
-    printf fmt, "measure", "TinHawk", "reference engine", "ratio", "target"
-    printf fmt, "---", "---", "---", "---", "---"
-    printf fmt, "search from the start, nodes/s (sd " d ")", sprintf("%.2f M", ts / 1e6),
-        sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", rs), ">= 2.5x"
-    printf fmt, "tinhawk-bench nodes/s", sprintf("%.2f M", b / 1e6), "-", "-", ">= 6 M"
-    printf fmt, "tinhawk-perft startpos 6", sprintf("%.2f s", tp), sprintf("sjeng perft 6: %.2f s", sp),
-        sprintf("%.2fx sjeng rate", 1 / rp), ">= 1.5x"
-    printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb), sprintf("stockfish go perft 6: %.2f s", sb),
-        sprintf("%.2fx stockfish time", rb), "<= 1.3x"
-}'
+table "$th_search" "$hoi_search" "$bench" "$th_perft" "$sjeng_perft" "$th_bulk" "$sf_bulk" \
+    "$search_ratio" "$(ratio 1 "$perft_ratio")" "$bulk_ratio"
 echo
 echo "best run of each (the least disturbed), ratios of the best runs"
 echo
-awk -v ts="$th_search_best" -v hs="$hoi_search_best" -v b="$bench_best" -v tp="$th_perft_best" \
-    -v sp="$sjeng_perft_best" -v tb="$th_bulk_best" -v sb="$sf_bulk_best" -v d="$depth" 'BEGIN {
-    fmt = "| %-44s | %-12s | %-34s | %-26s | %-8s |\n"
-    printf fmt, "measure", "TinHawk", "reference engine", "ratio", "target"
-    printf fmt, "---", "---", "---", "---", "---"
-    printf fmt, "search from the start, nodes/s (sd " d ")", sprintf("%.2f M", ts / 1e6),
-        sprintf("hoichess %.2f M (book off, sd 11)", hs / 1e6), sprintf("%.2fx hoichess", ts / hs), ">= 2.5x"
-    printf fmt, "tinhawk-bench nodes/s", sprintf("%.2f M", b / 1e6), "-", "-", ">= 6 M"
-    printf fmt, "tinhawk-perft startpos 6", sprintf("%.2f s", tp), sprintf("sjeng perft 6: %.2f s", sp),
-        sprintf("%.2fx sjeng rate", sp / tp), ">= 1.5x"
-    printf fmt, "tinhawk-perft startpos 6 --bulk", sprintf("%.2f s", tb), sprintf("stockfish go perft 6: %.2f s", sb),
-        sprintf("%.2fx stockfish time", tb / sb), "<= 1.3x"
-}'
+table "$th_search_best" "$hoi_search_best" "$bench_best" "$th_perft_best" "$sjeng_perft_best" "$th_bulk_best" \
+    "$sf_bulk_best" "$(ratio "$th_search_best" "$hoi_search_best")" \
+    "$(ratio "$sjeng_perft_best" "$th_perft_best")" "$(ratio "$th_bulk_best" "$sf_bulk_best")"

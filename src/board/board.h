@@ -274,8 +274,9 @@ extern uint16_t pieceValue[128];
 // The order of the values as a small number per piece code (0 for the
 // cheapest kind, equal values equal ranks), kept by SetPieceValue.
 extern uint8_t pieceValueRank[128];
-// Counts the calls of SetPieceValue, so that a reader can tell whether
-// tables it derived from the values are still current.
+// Counts the calls of SetPieceValue (from 1; a reader may take 0 for "never
+// read"), so that a reader can tell whether tables it derived from the
+// values are still current.
 extern uint32_t pieceValueVersion;
 extern int16_t pieceSquareTable[pieceKinds][2][squareEntries];
 extern int32_t captureBonus;

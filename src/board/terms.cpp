@@ -13,7 +13,7 @@
 // hold the same value, every other entry is 0.
 uint16_t pieceValue[128];
 uint8_t pieceValueRank[128];
-uint32_t pieceValueVersion;
+uint32_t pieceValueVersion = 1;  // 0 names no values, for readers not yet current
 
 // Working tables [kind][colour][square], rebuilt by the evaluation before
 // every search; all zero until the first one.

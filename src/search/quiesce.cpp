@@ -90,8 +90,7 @@ uint64_t orderBuffer[maxPly][maxMoves];
 // value (rule 4) and its code (rule 5). Derived from the piece values, and
 // rebuilt when they have changed since.
 struct MoverBits {
-    uint32_t version = 0;
-    bool built = false;
+    uint32_t version = 0;  // no values have version 0
     uint16_t bits[256];
 };
 MoverBits moverBits;
@@ -100,11 +99,10 @@ MoverBits moverBits;
     for (int code = 0; code < 256; code++)
         moverBits.bits[code] = uint16_t(((7 - pieceValueRank[code & 0x7F]) << 6) | (0x3F - (code >> 1)));
     moverBits.version = pieceValueVersion;
-    moverBits.built = true;
 }
 
 inline const uint16_t* CurrentMoverBits() {
-    if (!moverBits.built || moverBits.version != pieceValueVersion) [[unlikely]]
+    if (moverBits.version != pieceValueVersion) [[unlikely]]
         RebuildMoverBits();
     return moverBits.bits;
 }
