@@ -2,13 +2,13 @@
 // prints the total node count, the signature of the search's behaviour.
 // Keys come from a fixed seed and every position gets a fresh table, so the
 // count is the same on every run and in every build type; any change of it
-// is a change of what the engine does.
+// is a change of what the engine does. The engine's own reports go to the
+// quiet host, so only the bench's lines remain.
 //
 //     tinhawk-bench [DEPTH]
 #include <cstdio>
 #include <cstdlib>
 
-#include "quiet.h"
 #include "search/search.h"
 
 namespace {
@@ -68,12 +68,8 @@ int main(int argc, char** argv) {
         index++;
         // A fresh engine set up as for a new game, with the position from
         // the list and the default table.
-        int loaded;
-        {
-            QuietOutput quiet;
-            ResetEngineState();
-            loaded = SetUpGame(fen, benchSeed, 0);
-        }
+        ResetEngineState();
+        const int loaded = SetUpGame(fen, benchSeed, 0);
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
             return 1;
@@ -86,11 +82,7 @@ int main(int argc, char** argv) {
         request.maxDepth = int8_t(depth);
         request.timeBudget = depthOnlyBudget;
         const double start = ReadClockSeconds();
-        SearchResult result;
-        {
-            QuietOutput quiet;
-            result = Think(request);
-        }
+        const SearchResult result = Think(request);
         const double seconds = ReadClockSeconds() - start;
         totalSeconds += seconds;
         totalNodes += nodeCount;

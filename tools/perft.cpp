@@ -18,7 +18,6 @@
 #include <string>
 
 #include "board/movetext.h"
-#include "quiet.h"
 #include "search/search.h"
 
 namespace {
@@ -81,10 +80,9 @@ uint64_t Divide(int depth) {
 constexpr uint32_t perftSeed = 20240101u;
 
 // The set-up of a new game, with fixed keys and without a transposition
-// table. ClearBoard's empty line of the sums is not perft's output.
+// table; what the set-up reports goes to the quiet host.
 bool SetPosition(const char* text) {
     const bool start = strcmp(text, "startpos") == 0;
-    QuietOutput quiet;
     return SetUpGame(start ? nullptr : text, perftSeed, noTable) != 0;
 }
 

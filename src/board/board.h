@@ -11,6 +11,7 @@
 // protocol's view of the game), it hands it over through a setter.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -129,9 +130,7 @@ struct Move {
 static_assert(sizeof(Move) == 8, "a move is one 64-bit word");
 
 inline uint64_t MoveWord(const Move& move) {
-    uint64_t word;
-    __builtin_memcpy(&word, &move, sizeof word);
-    return word;
+    return std::bit_cast<uint64_t>(move);
 }
 
 inline bool SameMove(const Move& a, const Move& b) { return MoveWord(a) == MoveWord(b); }
@@ -379,7 +378,8 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, int& count);
 // interpositions, king moves; two: king moves only).
 void GenerateEvasions(Move* buffer, int& count);
 
-// Prints "ERROR: malloc van ptr mislukt" and ends the process (exit status 0).
+// Reports that memory has run out and throws FatalCondition: the front end
+// ends the process.
 [[noreturn, gnu::cold]] void FatalAllocationFailure();
 
 // ---------------------------------------------------------------------------

@@ -3,12 +3,12 @@
 // formatted legal moves, so the outgoing form decides what is accepted. The
 // numbers of the protocol's and the settings file's text are read here too.
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
 #include "board/movetext.h"
+#include "host/host.h"
 
 // Colour the engine plays: 1 White, 0 Black.
 uint8_t engineSide = BLACK;
@@ -90,7 +90,10 @@ void WriteNotation(const Move& move, NotationRecord record, char text[8]) {
 int ParseMove(char* text) {
     // 1. The histories end; the search needs its plies above the game.
     if (gamePly + 1 > gamePlyLimit) {
-        printf("ERROR: game longer than %d plies, move %s refused\n", gamePlyLimit, text);
+        MessageData data;
+        data.text = text;
+        data.number[0] = gamePlyLimit;
+        Tell(MessageId::GameTooLong, data);
         return 0;
     }
     // 2. Rewrite, unless the GUI already wrote the separator.
@@ -110,7 +113,11 @@ int ParseMove(char* text) {
         break;
     }
     FreeMoveList(list);
-    if (!played) printf("Error (ambiguous move): %s\n", text);
+    if (!played) {
+        MessageData data;
+        data.text = text;
+        Tell(MessageId::AmbiguousMove, data);
+    }
     return played;
 }
 

@@ -1,12 +1,12 @@
 // The one position of the engine, its per-ply history, the precomputed
 // square tables and the routines that build a position from nothing.
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "board/board.h"
+#include "host/host.h"
 
 // ---------------------------------------------------------------------------
 // The position
@@ -127,8 +127,10 @@ int FailFen() {
 }  // namespace
 
 [[noreturn]] void CheckFailed(const char* where, const char* what) {
-    printf("ERROR: position check failed in %s: %s\n", where, what);
-    fflush(stdout);
+    MessageData data;
+    data.text = where;
+    data.detail = what;
+    Tell(MessageId::PositionCheckFailed, data);
     abort();
 }
 
@@ -200,7 +202,10 @@ void PlacePiece(Piece piece, Square square) {
     TINHAWK_CHECK(board[square] == EMPTY, "PlacePiece", "the square is not an empty board square");
     // A list holds 16 pieces; an edited board could ask for more.
     if (pieceCount[colour] == 16) {
-        printf("ERROR: no room for piece %d on square %d\n", unsigned(piece), unsigned(square));
+        MessageData data;
+        data.number[0] = piece;
+        data.number[1] = square;
+        Tell(MessageId::NoRoomForPiece, data);
         return;
     }
     board[square] = piece;

@@ -2,9 +2,8 @@
 // test that recognises mate and stalemate without generating moves. It runs
 // at every quiescence node, so everything here walks the precomputed square
 // tables and stops at the first legal move it finds.
-#include <cstdio>
-
 #include "eval/eval.h"
+#include "host/host.h"
 
 namespace {
 
@@ -208,7 +207,11 @@ Evaluation Evaluate(uint16_t rootPly) {
         case 1: hasMove = AnyMoveOutOfSingleCheck(); break;
         case 2: hasMove = KingHasMove() != 0; break;
         default:
-            printf("Error (times in check): %d\n", checkCount);
+        {
+            MessageData data;
+            data.number[0] = checkCount;
+            Tell(MessageId::TimesInCheck, data);
+        }
             hasMove = false;
             break;
     }

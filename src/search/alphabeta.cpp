@@ -4,8 +4,6 @@
 // draws, the table, last iteration's refutation move and the table's move.
 // Only then are the moves generated and taken best-first from a lazy heap.
 // Every node hands its caller the line that explains its score.
-#include <cstdio>
-
 #include "search/search.h"
 
 namespace {
@@ -76,8 +74,10 @@ Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, 
 void ReportUnfitTableMove(const Move& move, int lines) {
     char text[8];
     FormatMove(move, text);
-    printf("ERROR: Illegal move: %s\n", text);
-    if (lines > 1) printf("ERROR: Error (Illegal move): %s\n", text);
+    MessageData data;
+    data.text = text;
+    data.number[0] = lines;
+    Tell(MessageId::UnfitTableMove, data);
 }
 
 int TtMoveFits(const Move& move) {

@@ -2,7 +2,6 @@
 // aspiration window for the first move and zero windows for the others, the
 // refutation lines of the root moves, and the stop rules (clock, depth
 // limit, shortest mate, lost position, and in analysis a waiting input line).
-#include <cstdio>
 #include <cstring>
 
 #include "search/search.h"
@@ -92,33 +91,32 @@ SearchResult Think(const SearchRequest& request) {
     const int depthLimit = request.maxDepth < depthCeiling ? request.maxDepth : depthCeiling;
     startPly = gamePly;
     if (gamePly > startPlyCeiling) {
-        printf("Warning: startPly too big!\n");
+        Tell(MessageId::StartPlyTooBig);
         startPly = startPlyCeiling;
     }
 
     // 4. The table before the search.
     if (transpo) {
         if (!timeStamp) ClearStaleEntries();
-        PrintRemainingPositions();
+        ReportRemainingPositions();
     }
 
     // 5. Fresh history counters and working piece-square tables.
     memset(historyTable, 0, sizeof historyTable);
     PreparePieceSquareTables();
 
-    // 6. Root moves; none is mate or stalemate, announced here. The mated
-    //    side is the engine's, so the GUI hears it concede.
+    // 6. Root moves; none is mate or stalemate, announced here (the host
+    //    words it: the mated side is the engine's, so the GUI hears it
+    //    concede).
     MoveList list = nullptr;
     uint8_t count = 0;
     GenerateMoves(list, count);
     if (count == 0) {
         if (IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1)) {
-            printf("[Tinhawk] Mate\n");
-            printf("opponent mates\n");
+            CurrentHost().SearchEnded(RootEnd::Mated);
             result.mated = 1;
         } else {
-            printf("[Tinhawk] Stalemate\n");
-            printf("game is a draw\n");
+            CurrentHost().SearchEnded(RootEnd::Stalemate);
             result.stalemate = 1;
         }
         // The announcement ends the game; the shell acts on it.
@@ -198,13 +196,13 @@ SearchResult Think(const SearchRequest& request) {
                 } else if (r >= beta) {
                     // The bound first, then the re-searched score, so that
                     // the last line always carries the score of the move.
-                    ThinkingLine(n, r);
+                    ThinkingLine(n, r, ScoreBound::Lower);
                     best = int16_t(-Search(childDepth, -infinityScore, int16_t(-r), &refTable[0]->next));
                     // An abandoned re-search leaves only the bound.
                     if (stopSearch) best = r;
                     else ThinkingLine(n, best);
                 } else if (r <= alpha) {
-                    ThinkingLine(n, r);
+                    ThinkingLine(n, r, ScoreBound::Upper);
                     best = int16_t(-Search(childDepth, int16_t(-r), infinityScore, &refTable[0]->next));
                     if (stopSearch) best = r;
                     else ThinkingLine(n, best);
@@ -239,7 +237,7 @@ SearchResult Think(const SearchRequest& request) {
                 if (request.analyze) {
                     mateFoundInAnalysis = 1;
                 } else {
-                    printf("--> Shortest mate found, stop searching\n");
+                    Tell(MessageId::ShortestMateFound);
                     stopSearch = 1;
                     mateEnded = true;
                     break;
@@ -258,7 +256,7 @@ SearchResult Think(const SearchRequest& request) {
 
         // 10.6 A lost position ends the search, except in analysis.
         if (!request.analyze && best <= -mateThreshold) {
-            printf("--> Best value loses, stop searching\n");
+            Tell(MessageId::BestValueLoses);
             break;
         }
 
@@ -280,18 +278,22 @@ SearchResult Think(const SearchRequest& request) {
     nodeCount -= tableNodeCount;
 
     // 13. Node statistics.
-    PrintNodeStatistics();
+    ReportNodeStatistics();
 
     // 14. Store the root, then the table statistics.
     if (transpo) {
         const int storedDepth = n - 1 > 31 ? 31 : n - 1;
         TtStore(storedDepth, ExactScore, result.move, best, subtreeNodes);
-        PrintTableStatistics();
-        if (illegalTtMoves != 0) printf("ERROR: Error (illegal moves): %d\n", int(illegalTtMoves));
+        ReportTableStatistics();
+        if (illegalTtMoves != 0) {
+            MessageData data;
+            data.number[0] = illegalTtMoves;
+            Tell(MessageId::UnfitTableMoves, data);
+        }
     }
 
     // 15. Move-generation statistics.
-    PrintMoveStatistics();
+    ReportMoveStatistics();
     result.stopped = stopSearch && !mateEnded;
     pollInput = 0;
     pollClock = 0;

@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "host/host.h"
 
 // ---------------------------------------------------------------------------
 // Setting up a game (game.cpp)
@@ -316,34 +317,36 @@ extern uint32_t lastInputPoll;
 extern int64_t searchStartMs;
 
 // ---------------------------------------------------------------------------
-// The clock and the input the search polls (clock.cpp)
+// The clock and the input the search polls, both the host's
 // ---------------------------------------------------------------------------
 
 // Wall clock in whole milliseconds, the unit of the time budget.
-int64_t ReadClockMilliseconds();
-// The same reading in seconds, for the printed times and the rate.
-double ReadClockSeconds();
-// True when a line of input is waiting on standard input (analysis only
-// looks; nothing is read).
-int InputPending();
+inline int64_t ReadClockMilliseconds() { return CurrentHost().Milliseconds(); }
+// The same reading in seconds, for the printed times and the rate. Whole
+// milliseconds as well, so that differences of two readings come out as
+// whole milliseconds (ElapsedCentiseconds relies on it).
+inline double ReadClockSeconds() { return double(ReadClockMilliseconds()) / 1000.0; }
+// True when a line of input is waiting (analysis only looks; nothing is read).
+inline int InputPending() { return CurrentHost().InputWaiting() ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
-// Thinking output (output.cpp)
+// Thinking and statistics, reported to the host (output.cpp)
 // ---------------------------------------------------------------------------
-// Elapsed seconds (a difference of two clock readings) as printed: whole
+// Elapsed seconds (a difference of two clock readings) as reported: whole
 // centiseconds, truncated toward zero.
 int ElapsedCentiseconds(double seconds);
-void ThinkingLine(int n, int16_t score);
-void PrintLine(const PathMove* line);
+// The thinking line of iteration n with the score; bound tells a fail-high
+// or fail-low line from the settled one.
+void ThinkingLine(int n, int16_t score, ScoreBound bound = ScoreBound::Exact);
 
-// The statistics lines of a search. Each tests its own conditions, so the
-// driver calls them unconditionally at their places:
-// before the search, "[N positions remaining ...]" (transpo and show_hash_stats);
-// at the end, the node line (show_hash_stats; nodeCount after tableNodeCount
-// was taken off, rate from lastIterationTime), the two table lines after the
-// root store (transpo and show_hash_stats), and the move-generation line
-// (show_hash_stats). The illegal-table-moves line is the driver's own.
-void PrintRemainingPositions();
-void PrintNodeStatistics();
-void PrintTableStatistics();
-void PrintMoveStatistics();
+// The statistics of a search. Each tests its own conditions, so the driver
+// calls them unconditionally at their places:
+// before the search, the filled slots (transpo and show_hash_stats);
+// at the end, the nodes (show_hash_stats; nodeCount after tableNodeCount was
+// taken off, rate from lastIterationTime), the table after the root store
+// (transpo and show_hash_stats), and the move generation (show_hash_stats).
+// The count of unfit table moves is the driver's own.
+void ReportRemainingPositions();
+void ReportNodeStatistics();
+void ReportTableStatistics();
+void ReportMoveStatistics();

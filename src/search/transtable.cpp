@@ -2,11 +2,7 @@
 // of them, used as one level (the first slot of each pair) or as two (both),
 // with the switches that govern its use, its size rules, the packing of an
 // entry and the replacement policies.
-#include <sys/mman.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "search/search.h"
 
@@ -85,8 +81,6 @@ const uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
                                   EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
                                   CAPTURE | PROMOTION};
 
-const char* OnOff(uint8_t flag) { return flag ? "true" : "false"; }
-
 uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
 
 // Slots the statistics and the stale-entry clearing look at.
@@ -133,16 +127,12 @@ bool NewResultWins(const TtEntry& old, int depth, uint32_t nodes) {
     return false;
 }
 
-// Every probe lands on a random slot, so with small pages nearly every probe
-// also misses the TLB. The block is aligned to the huge page size and the
-// kernel asked to back it with huge pages (where it is not, nothing changes).
+// The block comes from the host, aligned for large pages (every probe lands
+// on a random slot, so with small pages nearly every probe would also miss
+// the TLB).
 TtEntry* AllocateTable(size_t bytes) {
-    constexpr size_t hugePage = size_t(2) << 20;
-    void* block = nullptr;
-    if (posix_memalign(&block, hugePage, bytes) != 0 || block == nullptr) FatalAllocationFailure();
-#ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
+    void* block = CurrentHost().AllocateTable(bytes);
+    if (block == nullptr) FatalAllocationFailure();
     return static_cast<TtEntry*>(block);
 }
 
@@ -178,48 +168,38 @@ void InitTransTable(int32_t sizeBits) {
     ageLimit = 720;
     ChooseKeepMethod();
 
-    // 2. and 3. The report of the switches and the settings.
-    printf("Choosing default transpo %d\n", transpo);
-    printf("Choosing default ref %d\n", ref);
-    printf("Choosing default nrTtBits %d\n", b);
-    printf("Choosing default twoLevelTable %d\n", twoLevelTable);
-    printf("Choosing default ttValue %d\n", ttValue);
-    printf("Choosing default ttMove %d\n", ttMove);
-    printf("Choosing default timeStamp %d\n", timeStamp);
-    printf("Choosing default useFlag %d\n", useFlag);
-    printf("\nSettings\n");
-    printf("--------\n");
-    printf("Refutation table   : %s\n", OnOff(ref));
-    printf("Transposition table: %s\n", OnOff(transpo));
-    if (transpo) {
-        printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-        printf("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
-        printf("TwoLevelTable: %s\n", OnOff(twoLevelTable));
-        printf("UseTtValue   : %s\n", OnOff(ttValue));
-        printf("UseTtMove    : %s\n", OnOff(ttMove));
-        printf("useFlag      : %s\n", OnOff(useFlag));
-        printf("timeStamp    : %s\n", OnOff(timeStamp));
-    }
+    // 2. The report of the switches, the settings and the size, given
+    // before the allocation so that a failure shows what was asked for.
+    const size_t entries = size_t(1) << b;
+    TableReport report{};
+    report.transpo = transpo;
+    report.ref = ref;
+    report.twoLevelTable = twoLevelTable;
+    report.ttValue = ttValue;
+    report.ttMove = ttMove;
+    report.timeStamp = timeStamp;
+    report.useFlag = useFlag;
+    report.sizeBits = b;
+    report.ageLimit = ageLimit;
+    report.keepMethod = keepMethodNames[keepMethod];
+    report.entries = entries;
+    report.entryBytes = int(sizeof(TtEntry));
+    CurrentHost().TableMade(report);
 
-    // 4. The size, announced before the allocation so that a failure shows
-    // what was asked for.
-    unsigned long entries = 1ul << b;
-    printf("Initializing transposition table (%lu entries * %d)", entries, int(sizeof(TtEntry)));
-    printf(" --> %lu bytes", entries * sizeof(TtEntry));
-    fflush(stdout);
-
-    // 5. A fresh block; the old one goes first so both never coexist.
-    free(transTable);
+    // 3. A fresh block; the old one goes first so both never coexist.
+    CurrentHost().ReleaseTable(transTable);
+    transTable = nullptr;
     transTable = AllocateTable(entries * sizeof(TtEntry));
-    for (unsigned long i = 0; i < entries; i++) transTable[i].word[0] = 0;
+    for (size_t i = 0; i < entries; i++) transTable[i].word[0] = 0;
 
-    // 6. The first level is half the block; the check bits start above the
+    // 4. The first level is half the block; the check bits start above the
     // index and must clear the flag and depth bits of word 0.
-    printf("\n");
+    CurrentHost().TableReady();
     nrTtBits = uint8_t(b - 1);
     if (nrTtBits < minimumTtBits) {
-        printf("\nERROR: nrTtBits must be at least %d.\n", minimumTtBits);
-        exit(0);
+        MessageData data;
+        data.number[0] = minimumTtBits;
+        TellFatal(MessageId::TableTooSmall, data);
     }
 }
 

@@ -59,10 +59,15 @@ extern int32_t timeAdjust;
 // ---------------------------------------------------------------------------
 // Routines
 // ---------------------------------------------------------------------------
+// The host the shell installs: the engine's reports in the protocol's words.
+Host& CecpHost();
+// A move line as thinking lines show it: eight columns a move, six moves a
+// row, the last row padded to its end.
+void PrintLine(const PathMove* line);
+
 void PrintBanner();
 // The Winboard-only notice after the banner, ending with the first prompt.
 void PrintNotice();
-void OnInterrupt(int signalNumber);
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
 void ReadHashSwitches(int argc, char** argv);
