@@ -17,7 +17,6 @@
 #include <cstring>
 #include <string>
 
-#include "board/movetext.h"
 #include "search/search.h"
 
 namespace {
@@ -44,19 +43,6 @@ bool bulkCount = false;
     }
     FreeMoveList(list);
     return nodes;
-}
-
-// Coordinate text of a move (e2e4, e7e8q), the form other engines print.
-void CoordinateText(const Move& move, char text[6]) {
-    text[0] = char('a' + FileOf(move.from) - 1);
-    text[1] = char('0' + RankOf(move.from));
-    text[2] = char('a' + FileOf(move.to) - 1);
-    text[3] = char('0' + RankOf(move.to));
-    text[4] = 0;
-    if (move.promotion) {
-        text[4] = movetext::PromotionLetter(move.promotion);
-        text[5] = 0;
-    }
 }
 
 uint64_t Divide(int depth) {

@@ -121,6 +121,33 @@ int ParseMove(char* text) {
     return played;
 }
 
+void CoordinateText(const Move& move, char text[6]) {
+    text[0] = char('a' + FileOf(move.from) - 1);
+    text[1] = char('0' + RankOf(move.from));
+    text[2] = char('a' + FileOf(move.to) - 1);
+    text[3] = char('0' + RankOf(move.to));
+    text[4] = move.promotion ? movetext::PromotionLetter(move.promotion) : '\0';
+    text[5] = '\0';
+}
+
+bool FindCoordinateMove(const char* word, Move& move) {
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    bool found = false;
+    for (int i = 0; i < count && !found; i++) {
+        char text[6];
+        CoordinateText(list[i], text);
+        const size_t length = strlen(text);
+        if (strncmp(word, text, 4) != 0 || strlen(word) != length) continue;
+        if (length == 5 && tolower(static_cast<unsigned char>(word[4])) != text[4]) continue;
+        move = list[i];
+        found = true;
+    }
+    FreeMoveList(list);
+    return found;
+}
+
 int32_t ClampToInt32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;

@@ -13,19 +13,6 @@ namespace {
 constexpr int depthCeiling = 80;
 constexpr uint16_t startPlyCeiling = 455;
 
-void ZeroCounters() {
-    nodeCount = 0;
-    intNodeCount = 0;
-    leafNodeCount = 0;
-    quiesNodeCount = 0;
-    tableNodeCount = 0;
-    ttReads = 0;
-    ttHits = 0;
-    ttWrites = 0;
-    ttCollisions = 0;
-    illegalTtMoves = 0;
-}
-
 // Moves root move `index` (and its line) to the front; the moves before it
 // shift one place back, so the rest keeps its order.
 void MoveToFront(Move* list, int index) {
@@ -54,26 +41,21 @@ void SortMoves(Move* list, int count) {
 }
 
 SearchResult Think(const SearchRequest& request) {
-    // 1. Clocks, counters and the one-shot stop request.
-    searchRequest = request;
+    // 1. Clocks, counters and the one-shot stop request. The rate of the
+    //    node line belongs to this search: when no iteration runs, an
+    //    earlier search's time must not be reported with its nodes.
+    searchState = SearchState{request};
     const int64_t startMs = ReadClockMilliseconds();
     searchStartMs = startMs;
     ResetGenerationCounts();
-    mateFoundInAnalysis = 0;
     stopSearch = request.stopAtOnce ? 1 : 0;
     startTime = ReadClockSeconds();
-    // The rate of the node line belongs to this search: when no iteration
-    // runs, an earlier search's time must not be reported with its nodes.
-    lastIterationTime = 0.0;
     for (PathMove*& slot : refTable) slot = nullptr;
-    ZeroCounters();
+    searchCounters = SearchCounters{};
     pollInput = request.analyze ? 1 : 0;
     // Iteration 1 always runs to its end (it takes microseconds), so the
     // clock is watched only from iteration 2 on.
     const uint8_t timedSearch = !request.analyze && request.hardTimeLimit > 0 ? 1 : 0;
-    pollClock = 0;
-    stoppedByClock = 0;
-    lastInputPoll = 0;
     SearchResult result{};
     result.score = request.previousScore;
 

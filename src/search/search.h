@@ -96,11 +96,29 @@ struct TtHit {
 };
 
 extern TtEntry* transTable;
-extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, timeStamp, useFlag;
 extern uint8_t nrTtBits;
 extern KeepMethod keepMethod;
-extern int32_t ageLimit;
-extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
+// Entries written more than this many plies of root ply ago are stale.
+constexpr int32_t ageLimit = 720;
+
+// How the search uses the table and its lines, 1 on and 0 off.
+struct TableSwitches {
+    uint8_t transpo = 1;        // probe and store at all
+    uint8_t ref = 1;            // search the refutation line's move first
+    uint8_t twoLevelTable = 1;  // a second slot beside every first slot
+    uint8_t ttValue = 1;        // stored values may cut off or narrow the window
+    uint8_t ttMove = 1;         // the stored move is searched early
+    uint8_t timeStamp = 1;      // stale entries are replaced when storing (else cleared before a search)
+    uint8_t useFlag = 1;        // one level: an exact result replaces a bound
+};
+extern TableSwitches tableSwitches;
+inline constexpr auto& transpo = tableSwitches.transpo;
+inline constexpr auto& ref = tableSwitches.ref;
+inline constexpr auto& twoLevelTable = tableSwitches.twoLevelTable;
+inline constexpr auto& ttValue = tableSwitches.ttValue;
+inline constexpr auto& ttMove = tableSwitches.ttMove;
+inline constexpr auto& timeStamp = tableSwitches.timeStamp;
+inline constexpr auto& useFlag = tableSwitches.useFlag;
 
 // The first slot of a key's index; its second slot (in a two-level table)
 // is the entry right after it, so that a probe reads one or two adjacent
@@ -109,7 +127,6 @@ inline TtEntry* TtFirstSlot(uint64_t key) {
     return &transTable[std::size_t(KeyLow(key) & ((uint32_t(1) << nrTtBits) - 1)) << 1];
 }
 
-void InitMoveCoding();
 // A fresh table of 2^sizeBits entries (0: the default size) with every
 // switch at its default and the keep method of the settings; prints its report.
 void InitTransTable(int32_t sizeBits);
@@ -148,15 +165,9 @@ unsigned long ExpectedCollisions(unsigned long n);
 // ---------------------------------------------------------------------------
 // Search state and counters (searchstate.cpp)
 // ---------------------------------------------------------------------------
-extern uint32_t nodeCount, intNodeCount, leafNodeCount, quiesNodeCount, tableNodeCount;
-extern uint32_t illegalTtMoves;
 extern uint16_t historyTable[2][squareEntries][squareEntries];
-extern uint8_t stopSearch;
 extern uint16_t startPly;
 extern PathMove* refTable[maxMoves];
-extern int32_t mateFoundInAnalysis;
-extern double startTime;
-extern double lastIterationTime;
 
 // ---------------------------------------------------------------------------
 // Searching (driver.cpp, alphabeta.cpp, quiesce.cpp)
@@ -188,8 +199,71 @@ struct SearchResult {
     int32_t stopped;    // the clock, waiting input or "?" ended it before its depth limit
 };
 
-// The request of the search in progress (set by Think).
-extern SearchRequest searchRequest;
+// The counters of the search in progress, zeroed when it starts.
+struct SearchCounters {
+    // Nodes: all, interior, leaves, quiescence interior nodes, and nodes
+    // credited from table hits (keep method BigAll).
+    uint32_t nodeCount = 0;
+    uint32_t intNodeCount = 0;
+    uint32_t leafNodeCount = 0;
+    uint32_t quiesNodeCount = 0;
+    uint32_t tableNodeCount = 0;
+    // Table moves that did not fit the board.
+    uint32_t illegalTtMoves = 0;
+    // Table slots examined by probes, hits, store attempts, and stores that
+    // met another live position.
+    uint32_t ttReads = 0;
+    uint32_t ttHits = 0;
+    uint32_t ttWrites = 0;
+    uint32_t ttCollisions = 0;
+};
+extern SearchCounters searchCounters;
+inline constexpr auto& nodeCount = searchCounters.nodeCount;
+inline constexpr auto& intNodeCount = searchCounters.intNodeCount;
+inline constexpr auto& leafNodeCount = searchCounters.leafNodeCount;
+inline constexpr auto& quiesNodeCount = searchCounters.quiesNodeCount;
+inline constexpr auto& tableNodeCount = searchCounters.tableNodeCount;
+inline constexpr auto& illegalTtMoves = searchCounters.illegalTtMoves;
+inline constexpr auto& ttReads = searchCounters.ttReads;
+inline constexpr auto& ttHits = searchCounters.ttHits;
+inline constexpr auto& ttWrites = searchCounters.ttWrites;
+inline constexpr auto& ttCollisions = searchCounters.ttCollisions;
+
+// The state of the search in progress: what Think was asked, its clock and
+// its stop. Think starts each search from a fresh record.
+struct SearchState {
+    // The request as Think received it.
+    SearchRequest searchRequest{};
+    // Clock milliseconds at the start; the hard stop counts from it.
+    int64_t searchStartMs = 0;
+    // Set to abandon the search; read after every child search.
+    uint8_t stopSearch = 0;
+    // Analysis found the shortest possible mate in the current iteration.
+    int32_t mateFoundInAnalysis = 0;
+    // Wall-clock seconds at the start, and elapsed seconds at the end of the
+    // last iteration's root loop.
+    double startTime = 0.0;
+    double lastIterationTime = 0.0;
+    // Analysis: Search looks for a waiting input line every
+    // inputPollInterval nodes, counted from lastInputPoll. A timed search
+    // looks at the clock on the same schedule (the request's hardTimeLimit).
+    uint8_t pollInput = 0;
+    uint8_t pollClock = 0;
+    // The hard stop, not the user or the input, ended the search.
+    uint8_t stoppedByClock = 0;
+    uint32_t lastInputPoll = 0;
+};
+extern SearchState searchState;
+inline constexpr auto& searchRequest = searchState.searchRequest;
+inline constexpr auto& searchStartMs = searchState.searchStartMs;
+inline constexpr auto& stopSearch = searchState.stopSearch;
+inline constexpr auto& mateFoundInAnalysis = searchState.mateFoundInAnalysis;
+inline constexpr auto& startTime = searchState.startTime;
+inline constexpr auto& lastIterationTime = searchState.lastIterationTime;
+inline constexpr auto& pollInput = searchState.pollInput;
+inline constexpr auto& pollClock = searchState.pollClock;
+inline constexpr auto& stoppedByClock = searchState.stoppedByClock;
+inline constexpr auto& lastInputPoll = searchState.lastInputPoll;
 
 SearchResult Think(const SearchRequest& request);
 void SortMoves(Move* list, int count);
@@ -307,14 +381,6 @@ constexpr int quiescePlyLimit = maxPly - 2;
 // Analysis polls the input between iterations and, inside an iteration,
 // whenever nodeCount has grown by inputPollInterval since the last look.
 constexpr uint32_t inputPollInterval = 4096;
-extern uint8_t pollInput;
-extern uint8_t pollClock;
-extern uint8_t stoppedByClock;
-extern uint32_t lastInputPoll;
-
-// The start of the search in progress in clock milliseconds; the hard stop
-// of a timed search counts from it.
-extern int64_t searchStartMs;
 
 // ---------------------------------------------------------------------------
 // The clock and the input the search polls, both the host's

@@ -6,32 +6,18 @@
 
 #include "search/search.h"
 
-// Switches, 1 on and 0 off; InitTransTable sets every one of them to its
-// default at each game initialisation and nothing else changes them.
-uint8_t transpo = 1;        // probe and store at all
-uint8_t ref = 1;            // search the refutation line's move first
-uint8_t twoLevelTable = 1;  // a second slot beside every first slot
-uint8_t ttValue = 1;        // stored values may cut off or narrow the window
-uint8_t ttMove = 1;         // the stored move is searched early
-uint8_t timeStamp = 1;      // stale entries are replaced when storing (else cleared before a search)
-uint8_t useFlag = 1;        // one level: an exact result replaces a bound
+// The switches; InitTransTable puts them at their defaults at each game
+// initialisation, and only tests change them.
+TableSwitches tableSwitches;
 
 // Index bits of the first level: b - 1, b the size exponent of the block.
 uint8_t nrTtBits = 0;
 // Replacement policy, chosen from the settings by every InitTransTable.
 KeepMethod keepMethod = KeepNew;
-// Entries written more than this many plies of root ply ago are stale.
-int32_t ageLimit = 720;
 
 // The block of 2^b entries, allocated anew by every InitTransTable.
 TtEntry* transTable = nullptr;
 
-// Per-search counters, zeroed by the driver: slots examined by probes, hits,
-// store attempts, and stores that met another live position.
-uint32_t ttReads = 0;
-uint32_t ttHits = 0;
-uint32_t ttWrites = 0;
-uint32_t ttCollisions = 0;
 
 namespace {
 
@@ -66,20 +52,49 @@ int PromotionField(uint32_t word2) { return int((word2 >> 18) & 3); }
 int KindField(uint32_t word2) { return int((word2 >> 15) & 7); }
 int ScoreField(uint32_t word2) { return int(word2 & scoreMask) - scoreOffset; }
 
-// Move coding of word 2. Squares are stored file-major in six bits (a1 0,
-// a2 1, ..., h8 63) so that a whole move, its promotion piece, its kind and
-// the score fit one word; anything off the board packs as 0.
-uint8_t compactSquare[squareEntries];
-Square boardSquare[64];
-// Promotion piece bits (colour bit ignored) <-> index 0..3.
-uint8_t promotionIndex[256];
-uint8_t promotionPiece[4];
-// Flag byte <-> move kind 0..7; the kinds are the only flag bytes legal
-// moves carry.
-uint8_t moveKindIndex[256];
-const uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
-                                  EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
-                                  CAPTURE | PROMOTION};
+// Flag byte of each move kind 0..7; the kinds are the only flag bytes
+// legal moves carry.
+constexpr uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
+                                      EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
+                                      CAPTURE | PROMOTION};
+
+// Move coding of word 2, built at compile time. Squares are stored
+// file-major in six bits (a1 0, a2 1, ..., h8 63) so that a whole move, its
+// promotion piece, its kind and the score fit one word; anything off the
+// board packs as 0.
+struct MoveCoding {
+    uint8_t compactSquare[squareEntries];
+    Square boardSquare[64];
+    // Promotion piece bits (colour bit ignored) <-> index 0..3.
+    uint8_t promotionIndex[256];
+    uint8_t promotionPiece[4];
+    // Flag byte -> move kind 0..7.
+    uint8_t moveKindIndex[256];
+
+    constexpr MoveCoding() : compactSquare(), boardSquare(), promotionIndex(), promotionPiece(), moveKindIndex() {
+        for (int f = 1; f <= 8; f++) {
+            for (int r = 1; r <= 8; r++) {
+                const int compact = 8 * (f - 1) + (r - 1);
+                const Square s = MakeSquare(f, r);
+                compactSquare[s] = uint8_t(compact);
+                boardSquare[compact] = s;
+            }
+        }
+        const uint8_t pieces[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+        for (int i = 0; i < 4; i++) {
+            promotionPiece[i] = pieces[i];
+            promotionIndex[pieces[i]] = uint8_t(i);
+            promotionIndex[pieces[i] | WHITE] = uint8_t(i);
+        }
+        for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
+    }
+};
+constexpr MoveCoding coding;
+constexpr auto& compactSquare = coding.compactSquare;
+constexpr auto& boardSquare = coding.boardSquare;
+constexpr auto& promotionIndex = coding.promotionIndex;
+constexpr auto& promotionPiece = coding.promotionPiece;
+constexpr auto& moveKindIndex = coding.moveKindIndex;
 
 uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
 
@@ -138,34 +153,10 @@ TtEntry* AllocateTable(size_t bytes) {
 
 }  // namespace
 
-void InitMoveCoding() {
-    for (int s = 0; s < squareEntries; s++) compactSquare[s] = 0;
-    for (int f = 1; f <= 8; f++) {
-        for (int r = 1; r <= 8; r++) {
-            int compact = 8 * (f - 1) + (r - 1);
-            Square s = MakeSquare(f, r);
-            compactSquare[s] = uint8_t(compact);
-            boardSquare[compact] = s;
-        }
-    }
-
-    const uint8_t pieces[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
-    for (int b = 0; b < 256; b++) promotionIndex[b] = 0;
-    for (int i = 0; i < 4; i++) {
-        promotionPiece[i] = pieces[i];
-        promotionIndex[pieces[i]] = uint8_t(i);
-        promotionIndex[pieces[i] | WHITE] = uint8_t(i);
-    }
-
-    for (int b = 0; b < 256; b++) moveKindIndex[b] = 0;
-    for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
-}
-
 void InitTransTable(int32_t sizeBits) {
     // 1. Defaults.
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    tableSwitches = TableSwitches{};
     int b = sizeBits ? sizeBits : defaultSizeBits;
-    ageLimit = 720;
     ChooseKeepMethod();
 
     // 2. The report of the switches, the settings and the size, given

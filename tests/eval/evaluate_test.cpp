@@ -18,10 +18,6 @@ namespace {
 // The root ply of the mate distances (the search's startPly).
 uint16_t rootPly = 0;
 
-std::string SquareName(Square s) {
-    return std::string(1, char('a' + FileOf(s) - 1)) + char('0' + RankOf(s));
-}
-
 int16_t StaticScore() {
     uint8_t side = sideToMove, other = side ^ 1;
     return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
@@ -50,9 +46,10 @@ private:
         if (++failures > 5) return;
         std::string line;
         for (const Move& m : path) {
+            char text[6];
+            CoordinateText(m, text);
             line += ' ';
-            line += SquareName(m.from);
-            line += SquareName(m.to);
+            line += text;
         }
         ADD_FAILURE() << what << "\n  position: " << fen << "\n  moves:" << line;
     }
