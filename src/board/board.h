@@ -518,9 +518,15 @@ uint64_t KeyAfter(const Move& move);
 // The protocol's view of the game, which the move text follows: the colour
 // the engine plays (its castlings are written 0-0 and 0-0-0, the other
 // side's as king squares) and force mode (outside it the engine's own
-// captures are written with 'x'). The shell decides both.
-extern uint8_t engineSide;
-extern int32_t forceMode;
+// captures are written with 'x'). The front end decides both; a fresh
+// process plays Black in force mode, without a game.
+struct ProtocolView {
+    uint8_t engineSide = BLACK;
+    int32_t forceMode = 1;
+};
+extern ProtocolView protocolView;
+inline constexpr auto& engineSide = protocolView.engineSide;
+inline constexpr auto& forceMode = protocolView.forceMode;
 void SetEngineSide(uint8_t colour);
 void SetForceMode(int32_t on);
 

@@ -2,7 +2,6 @@
 // castling rights, en-passant square, last irreversible ply) lives in the
 // ply-indexed histories, so UnmakeMove restores only the board, the lists and
 // the two running sums.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

@@ -10,11 +10,9 @@
 #include "board/movetext.h"
 #include "host/host.h"
 
-// Colour the engine plays: 1 White, 0 Black.
-uint8_t engineSide = BLACK;
-// 1 while the engine only records moves and never starts a search; the
-// engine starts in force mode, without a game.
-int32_t forceMode = 1;
+// The colour the engine plays (1 White, 0 Black), and force mode: 1 while
+// the engine only records moves and never starts a search.
+ProtocolView protocolView;
 
 namespace {
 

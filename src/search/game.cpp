@@ -34,8 +34,7 @@ void ResetEngineState() {
     ResetSettings();
     ResetMaterialAnalysis();
     SetCastlingIncentive(settings.castling_incentive);
-    SetEngineSide(BLACK);
-    SetForceMode(1);
+    protocolView = ProtocolView{};
     tableSwitches = TableSwitches{};
     keepMethod = KeepNew;
     searchState = SearchState{};
