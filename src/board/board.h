@@ -59,9 +59,9 @@ constexpr Piece EMPTY = 0x00, OFF_BOARD = 0x80;
 constexpr Piece KIND_BITS = 0x7E;
 
 // Tables with one entry per kind are indexed pawn 0, knight 1, bishop 2,
-// rook 3, queen 4, king 5. KindIndex finds the index of a piece code by
-// testing its kind bits in that order (the order every lookup by kind has
-// always used); a code without a kind bit gives -1.
+// rook 3, queen 4, king 5. pieceKindTable gives the index of a piece code
+// by testing its kind bits in that order (the order every lookup by kind
+// has always used); a code without a kind bit gives -1.
 constexpr int pieceKinds = 6;
 
 struct PieceKindTable {
@@ -79,8 +79,6 @@ struct PieceKindTable {
     }
 };
 inline constexpr PieceKindTable pieceKindTable;
-
-inline int KindIndex(Piece piece) { return pieceKindTable.kind[piece]; }
 
 // The piece kind a letter names (p n b r q k, either case), 0 for another letter.
 Piece KindFromLetter(char letter);
@@ -486,17 +484,6 @@ void FreeMoveList(MoveList& list);
 // generator calls and moves.
 void ResetMoveListCount();
 void ResetGenerationCounts();
-
-// Per-piece generators: append to the caller's buffer (room for maxMoves).
-void GeneratePawnMoves(Square square, Move* buffer, int& count);
-void GeneratePawnCaptures(Square square, Move* buffer, int& count);
-void GenerateKingMoves(Square square, Move* buffer, int& count);
-void GenerateCheckerCaptures(const Checker& checker, Move* buffer, int& count);
-void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, int& count);
-void GenerateInterpositions(const Checker& checker, Move* buffer, int& count);
-// The evasions of the last scan's check (one checker: its captures, the
-// interpositions, king moves; two: king moves only).
-void GenerateEvasions(Move* buffer, int& count);
 
 // Reports that memory has run out and throws FatalCondition: the front end
 // ends the process.

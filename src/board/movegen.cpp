@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/generators.h"
 #include "board/masks.h"
 #include "board/moveappend.h"
 #include "board/poison.h"

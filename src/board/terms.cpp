@@ -66,6 +66,8 @@ const int16_t* WrongPieceTable(Piece piece) {
     return noTable;
 }
 
+// KEEP: the recomputation reports an empty line between the two colours'
+// sums; it has always been part of what a new game and an edit print.
 void ComputePieceSquareSums() {
     pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
     Tell(MessageId::SumsSeparator);

@@ -68,6 +68,11 @@ double NextRandom() {
 
 void InitHashKeys() { InitHashKeys(CurrentHost().CalendarSeconds()); }
 
+// KEEP: the keys are drawn square by square, file by file, with the file's
+// en-passant key drawn again on every rank of it and the side-to-move and
+// castling keys again after every file (the last draw stays). It wastes
+// draws, but a key_seed names the same keys only in this order: replays of
+// games, reports and fuzz cases depend on it.
 void InitHashKeys(uint32_t seed) {
     SeedRandom(seed);
     for (int file = 1; file <= 8; file++) {

@@ -130,5 +130,3 @@ struct Evaluation {
 Evaluation Evaluate(uint16_t rootPly);
 // Material plus piece-square sums of the side to move against the other side.
 int16_t MaterialScore();
-int KingHasMove();
-int CanBlockCheck();

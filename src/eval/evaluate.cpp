@@ -7,6 +7,9 @@
 
 namespace {
 
+int KingHasMove();
+int CanBlockCheck();
+
 inline uint8_t Opponent(uint8_t side) { return uint8_t(side ^ 1); }
 
 // A real piece (some kind bit) of the side's own colour.
@@ -134,17 +137,15 @@ bool AnyMoveOutOfSingleCheck() {
         }
     }
 
-    // 3 to 5. A knight, bishop, rook or queen captures the checker.
+    // 3. A knight, bishop, rook or queen captures the checker.
     if (PieceReaches(checker, side)) return true;
 
-    // 6. A distant slider can be blocked.
+    // 4. A distant slider can be blocked.
     if (direction != 0 && kingSquare[side] + direction != checker && CanBlockCheck()) return true;
 
-    // 7. The king steps out of check.
+    // 5. The king steps out of check.
     return KingHasMove();
 }
-
-}  // namespace
 
 // Castling needs no test of its own: whenever it is legal, the king's step
 // towards the rook is legal too.
@@ -189,6 +190,8 @@ int CanBlockCheck() {
     }
     return 0;
 }
+
+}  // namespace
 
 int16_t MaterialScore() {
     const uint8_t side = sideToMove, other = Opponent(side);

@@ -224,7 +224,7 @@ void AnalyseMaterial() {
         if (rookEach || rookAgainstBishop || knights == 2) drawishMaterial = 1;
     }
 
-    // 7.-8. Values and tables for the material now on the board.
+    // 7. Values and tables for the material now on the board.
     SetPieceValues();
     ScaleBaseTables();
 }

@@ -4,7 +4,7 @@
 // draws, the table, last iteration's refutation move and the table's move.
 // Only then are the moves generated and taken best-first from a lazy heap.
 // Every node hands its caller the line that explains its score.
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ bool IsDraw() {
     for (int ply = gamePly - 2; ply >= first; ply -= 2)
         if (hashHistory[ply] == key) return true;
     return false;
-}
-
-void CountLeaf() {
-    leafNodeCount++;
-    nodeCount++;
 }
 
 int16_t Negate(int value) { return int16_t(-value); }

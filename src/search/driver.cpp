@@ -4,7 +4,7 @@
 // limit, shortest mate, lost position, and in analysis a waiting input line).
 #include <cstring>
 
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
 

@@ -5,14 +5,9 @@
 // score. CompareMoves orders every move list of the engine: the root list,
 // the interior nodes' heaps and the quiescence heaps, all of them built by
 // SiftDown.
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
-
-void CountLeaf() {
-    leafNodeCount++;
-    nodeCount++;
-}
 
 void ClearPath(PathMove** path) {
     FreePath(*path);

@@ -99,13 +99,13 @@ constexpr auto& moveKindIndex = coding.moveKindIndex;
 uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
 
 // Slots the statistics and the stale-entry clearing look at.
-unsigned long SlotsInUse() {
-    return twoLevelTable ? (1ul << (nrTtBits + 1)) : (1ul << nrTtBits);
+size_t SlotsInUse() {
+    return twoLevelTable ? (size_t(1) << (nrTtBits + 1)) : (size_t(1) << nrTtBits);
 }
 
 // Whether the block's entry at position i is a slot in use: one level uses
 // the first slot of each pair only.
-bool InUse(unsigned long i) { return twoLevelTable || (i & 1) == 0; }
+bool InUse(size_t i) { return twoLevelTable || (i & 1) == 0; }
 
 bool HoldsPosition(const TtEntry& entry, uint32_t k0, uint32_t k1) {
     return IsFilled(entry) && entry.word[1] == k1 && CheckBitsOf(entry.word[0]) == CheckBitsOf(k0);
@@ -211,7 +211,7 @@ int TtProbe(TtHit& hit) {
     uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
     hit.depth = -1;
 
-    // 1. to 4. The first slot, then (only past a live other position) the
+    // 1. The first slot, then (only past a live other position) the
     // second one.
     ttReads++;
     const TtEntry* entry = TtFirstSlot(key);
@@ -223,7 +223,7 @@ int TtProbe(TtHit& hit) {
         if (!HoldsPosition(*entry, k0, k1)) return 0;
     }
 
-    // 5. Unpack; mate scores come back relative to the root.
+    // 2. Unpack; mate scores come back relative to the root.
     ttHits++;
     const uint32_t w2 = entry->word[2];
     int d = int(gamePly) - int(startPly);
@@ -324,25 +324,25 @@ void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t no
 }
 
 void ClearStaleEntries() {
-    const unsigned long entries = 2ul << nrTtBits;
-    for (unsigned long i = 0; i < entries; i++) {
+    const size_t entries = size_t(2) << nrTtBits;
+    for (size_t i = 0; i < entries; i++) {
         TtEntry& entry = transTable[i];
         if (InUse(i) && IsFilled(entry) && IsStale(entry)) entry.word[0] = 0;
     }
 }
 
-unsigned long CountFilledEntries() {
-    const unsigned long entries = 2ul << nrTtBits;
-    unsigned long filled = 0;
-    for (unsigned long i = 0; i < entries; i++)
+size_t CountFilledEntries() {
+    const size_t entries = size_t(2) << nrTtBits;
+    size_t filled = 0;
+    for (size_t i = 0; i < entries; i++)
         if (InUse(i) && IsFilled(transTable[i])) filled++;
     return filled;
 }
 
-double FilledPercentage(unsigned long filled) { return double(filled) * 100.0 / double(SlotsInUse()); }
+double FilledPercentage(size_t filled) { return double(filled) * 100.0 / double(SlotsInUse()); }
 
-unsigned long ExpectedCollisions(unsigned long n) {
+size_t ExpectedCollisions(size_t n) {
     double slots = double(SlotsInUse());
     double x = double(n);
-    return (unsigned long)(x - slots * (1.0 - std::exp(-x / slots)));
+    return (size_t)(x - slots * (1.0 - std::exp(-x / slots)));
 }
