@@ -259,9 +259,7 @@ int GenerateList(Move* buffer) {
 
     // 1. Three checkers: no list at all.
     if (checkCount > 2) {
-        MessageData data;
-        data.number[0] = checkCount;
-        Tell(MessageId::TimesInCheck, data);
+        Tell(MessageId::TimesInCheck, checkCount);
         return -1;
     }
 

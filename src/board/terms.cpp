@@ -60,9 +60,7 @@ void SetCaptureBonus(int32_t bonus) { captureBonus = bonus; }
 void SetCastlingIncentive(int32_t incentive) { castlingIncentive = incentive; }
 
 const int16_t* WrongPieceTable(Piece piece) {
-    MessageData data;
-    data.number[0] = piece;
-    Tell(MessageId::WrongPieceTable, data);
+    Tell(MessageId::WrongPieceTable, piece);
     return noTable;
 }
 

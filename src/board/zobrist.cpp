@@ -129,11 +129,7 @@ void CheckHashKeys() {
                 }
             }
         }
-        if (!unique(enPassantHashTable[file])) {
-            MessageData data;
-            data.number[0] = 'A' + file - 1;
-            Tell(MessageId::EnPassantKeyNotUnique, data);
-        }
+        if (!unique(enPassantHashTable[file])) Tell(MessageId::EnPassantKeyNotUnique, 'A' + file - 1);
     }
 
     // 3. The side-to-move key and the castling keys.
@@ -150,9 +146,7 @@ void CheckHashKeys() {
 }
 
 const uint64_t* WrongPieceKeys(Piece piece) {
-    MessageData data;
-    data.number[0] = piece;
-    Tell(MessageId::WrongPieceKeys, data);
+    Tell(MessageId::WrongPieceKeys, piece);
     return noKeys;
 }
 

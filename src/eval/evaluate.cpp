@@ -210,11 +210,7 @@ Evaluation Evaluate(uint16_t rootPly) {
         case 1: hasMove = AnyMoveOutOfSingleCheck(); break;
         case 2: hasMove = KingHasMove() != 0; break;
         default:
-        {
-            MessageData data;
-            data.number[0] = checkCount;
-            Tell(MessageId::TimesInCheck, data);
-        }
+            Tell(MessageId::TimesInCheck, checkCount);
             hasMove = false;
             break;
     }

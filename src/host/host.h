@@ -133,6 +133,12 @@ Host* InstallHost(Host* host);
 
 // Shorthands for the core.
 inline void Tell(MessageId id, const MessageData& data = MessageData{}) { CurrentHost().Message(id, data); }
+// A message whose only figure is number[0].
+inline void Tell(MessageId id, int64_t number) {
+    MessageData data;
+    data.number[0] = number;
+    Tell(id, data);
+}
 [[noreturn]] void TellFatal(MessageId id, const MessageData& data = MessageData{});
 
 // The whole text of a file by the C library (a host's ReadFile can use it).

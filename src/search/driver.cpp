@@ -267,11 +267,7 @@ SearchResult Think(const SearchRequest& request) {
         const int storedDepth = n - 1 > 31 ? 31 : n - 1;
         TtStore(storedDepth, ExactScore, result.move, best, subtreeNodes);
         ReportTableStatistics();
-        if (illegalTtMoves != 0) {
-            MessageData data;
-            data.number[0] = illegalTtMoves;
-            Tell(MessageId::UnfitTableMoves, data);
-        }
+        if (illegalTtMoves != 0) Tell(MessageId::UnfitTableMoves, illegalTtMoves);
     }
 
     // 15. Move-generation statistics.

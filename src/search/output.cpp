@@ -33,9 +33,7 @@ void ThinkingLine(int n, int16_t score, ScoreBound bound) {
 
 void ReportRemainingPositions() {
     if (!transpo || !settings.show_hash_stats) return;
-    MessageData data;
-    data.number[0] = int64_t(CountFilledEntries());
-    Tell(MessageId::RemainingPositions, data);
+    Tell(MessageId::RemainingPositions, int64_t(CountFilledEntries()));
 }
 
 void ReportNodeStatistics() {

@@ -191,10 +191,11 @@ protected:
 
 TEST_F(StatisticsTest, LinesAndTheirRates) {
     settings.show_hash_stats = 1;
-    nodeCount = 1000;
-    intNodeCount = 300;
-    leafNodeCount = 600;
-    quiesNodeCount = 100;
+    searchCounters = SearchCounters{};
+    searchCounters.nodeCount = 1000;
+    searchCounters.intNodeCount = 300;
+    searchCounters.leafNodeCount = 600;
+    searchCounters.quiesNodeCount = 100;
     lastIterationTime = 0.3;
     EXPECT_EQ(Capture(ReportNodeStatistics),
               "1000 nodes (int:300, leaf:600, quies:100), 3333 n/s\n");
@@ -204,10 +205,10 @@ TEST_F(StatisticsTest, LinesAndTheirRates) {
     lastIterationTime = 2.0;
     EXPECT_EQ(Capture(ReportNodeStatistics), "0 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
 
-    ttReads = 10;
-    ttHits = 4;
-    ttWrites = 7;
-    ttCollisions = 3;
+    searchCounters.ttReads = 10;
+    searchCounters.ttHits = 4;
+    searchCounters.ttWrites = 7;
+    searchCounters.ttCollisions = 3;
     EXPECT_EQ(Capture(ReportTableStatistics),
               "0 filled ( 0.00%), 10 reads, 4 hits (40.00%) 7 writes\n"
               "3 collisions, 0 expected\n");

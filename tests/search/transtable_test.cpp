@@ -26,7 +26,7 @@ protected:
         ResetEngineState();
         SetUpGame(nullptr, 99, 10);
         testing::internal::GetCapturedStdout();
-        ttReads = ttHits = ttWrites = ttCollisions = 0;
+        searchCounters = SearchCounters{};
         memset(board, 0, sizeof board);
         sideToMove = WHITE;
         startPly = 100;
