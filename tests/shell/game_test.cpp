@@ -183,6 +183,36 @@ TEST(SettingsInAGame, TableAndValuesFollowTheFile) {
     EXPECT_GT(tunedScore - plainScore, 250) << plainScore << " " << tunedScore;
 }
 
+// Material is never taken for a mate. White is far ahead and mates with
+// Re2-e8; with the piece values at the top of their ranges the material
+// difference alone is larger than the mate threshold, yet the mate is still
+// played, and Black, to move in the same position, still searches to its
+// depth limit instead of giving up every move as mated.
+TEST(MateBand, MaterialStaysBelowTheMateScores) {
+    const std::string pieces =
+        "edit\n#\nKg1\nQd1\nRa1\nRe2\nBc1\nBf1\nNb1\nNg3\nPa2\nPb2\nPc2\nPd2\nPf2\nPg2\nPh2\nPc4\n"
+        "c\nKh8\nPf7\nPg7\nPh7\n.\nsd 3\ngo\nping 1\n";
+    const char* valueSets[] = {
+        "",
+        "*pawn_value 500\n*knight_value 1800\n*queen_value 1800\n*rook_value_endgame 1300\n*bishop_value 800\n",
+        "*pawn_value 500\n*knight_value 1800\n*bishop_value 800\n*queen_value 1800\n*pawn_value_endgame 500\n"
+        "*knight_value_endgame 1800\n*rook_value_endgame 1300\n*queen_value_endgame 1800\n"
+        "*castling_incentive 1000\n",
+    };
+    for (const char* values : valueSets) {
+        transcript::Result white = RunWithSettings(values, "xboard\nnew\nforce\n" + pieces);
+        ExpectCleanEnd(white);
+        EXPECT_EQ(LinesStartingWith(white.out, "move "), std::vector<std::string>{"move  e2-e8 "})
+            << values << white.out;
+
+        transcript::Result black = RunWithSettings(values, "xboard\nnew\nforce\na2a3\n" + pieces);
+        ExpectCleanEnd(black);
+        EXPECT_EQ(Count(black.out, "--> Best value loses"), 0) << values << black.out;
+        EXPECT_EQ(LinesStartingWith(black.out, " 3 ").empty(), false) << values << black.out;
+        EXPECT_EQ(LinesStartingWith(black.out, "move ").size(), 1u) << values << black.out;
+    }
+}
+
 // A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
 // the engine goes to force mode instead of trying again for ever.
 TEST(DepthLimits, ZeroDepthEndsInForceMode) {
