@@ -92,7 +92,8 @@ SearchResult Think(const SearchRequest& request) {
     const int depthLimit = request.maxDepth < depthCeiling ? request.maxDepth : depthCeiling;
     startPly = gamePly;
     if (gamePly > startPlyCeiling) {
-        printf("Warning: startPly too big!\n");
+        if (!startPlyWarned) printf("Warning: startPly too big!\n");
+        startPlyWarned = 1;
         startPly = startPlyCeiling;
     }
 

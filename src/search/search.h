@@ -152,6 +152,7 @@ extern uint32_t illegalTtMoves;
 extern uint16_t historyTable[2][squareEntries][squareEntries];
 extern uint8_t stopSearch;
 extern uint16_t startPly;
+extern uint8_t startPlyWarned;
 extern PathMove* refTable[maxMoves];
 extern int32_t mateFoundInAnalysis;
 extern double startTime;

@@ -26,6 +26,9 @@ int64_t searchStartMs = 0;
 uint8_t stopSearch = 0;
 // Game ply of the search root (capped at 455); distances to mate count from it.
 uint16_t startPly = 0;
+// The capped root ply has been reported in this game: the warning comes
+// once, when the game first passes the cap, not with every move after it.
+uint8_t startPlyWarned = 0;
 // One line per root move: the root move's node and the line below it.
 PathMove* refTable[maxMoves];
 // Analysis found the shortest possible mate in the current iteration.

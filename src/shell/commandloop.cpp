@@ -19,12 +19,22 @@ int analysisDue = 0;
 
 // Moves, edits, take-backs and analysis need a game; before the first "go"
 // or "new" they set one up exactly as the first "go" does. A "force" sent
-// before that game existed still holds for it.
+// before that game existed still holds for it, and so do the limits and
+// clocks ("sd", "st", "time", "otim"): they were meant for this game.
 int forceBeforeGame = 0;
 
 void EnsureGame() {
     if (gameInitialized == 0) {
+        const int8_t depth = maxDepth;
+        const int32_t budget = timeBudget, hardStop = hardTimeLimit, fromClock = budgetFromClock;
+        const int32_t fixedTime = fixedTimePerMove, otherClockKnown = opponentClockKnown;
         InitGame();
+        maxDepth = depth;
+        timeBudget = budget;
+        hardTimeLimit = hardStop;
+        budgetFromClock = fromClock;
+        fixedTimePerMove = fixedTime;
+        opponentClockKnown = otherClockKnown;
         if (forceBeforeGame) SetForceMode(1);
         gameInitialized = 1;
     }
@@ -92,6 +102,20 @@ void RunAnalysis() {
     // Mate or stalemate is announced once; anything else is analysed again
     // when a line has cut it short.
     analysisDue = result.move.from == 0 ? 0 : InputPending();
+}
+
+// Two squares in a row (e7e8k, a7a8p), or castling written with zeros or
+// letters (0-0, o-o-o, the engine's own 0-0-0): a move word, even when a
+// character of it keeps it from being taken for one.
+bool ShapedLikeMove(const char* word) {
+    auto isSquare = [](const char* at) { return at[0] >= 'a' && at[0] <= 'h' && at[1] >= '1' && at[1] <= '8'; };
+    if (strlen(word) >= 4 && isSquare(word) && isSquare(word + 2)) return true;
+    auto isRing = [](char c) { return c == '0' || c == 'o' || c == 'O'; };
+    const size_t length = strlen(word);
+    if (length != 3 && length != 5) return false;
+    for (size_t i = 0; i < length; i++)
+        if (i % 2 == 0 ? !isRing(word[i]) : word[i] != '-') return false;
+    return true;
 }
 
 void IgnoreCommand() {}
@@ -373,8 +397,10 @@ void HandleLine() {
         return;
     }
 
-    // 5. Anything else: silent until the game has seen a move.
-    if (movesPlayed > 0) printf("Error (unknown command): %s\n", SafeEcho(commandWord));
+    // 5. Anything else: silent until the game has seen a move. A word shaped
+    //    like a move is answered at once: the GUI sent it as its move and
+    //    must hear that it was not played.
+    if (movesPlayed > 0 || ShapedLikeMove(commandWord)) printf("Error (unknown command): %s\n", SafeEcho(commandWord));
 }
 
 }  // namespace

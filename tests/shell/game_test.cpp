@@ -213,6 +213,39 @@ TEST(MateBand, MaterialStaysBelowTheMateScores) {
     }
 }
 
+// The deepest iteration among the thinking lines of a run (0 without any).
+int DeepestIteration(const std::string& out) {
+    static const std::regex thinking("(^|\n) ?([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ");
+    int deepest = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it)
+        deepest = std::max(deepest, std::stoi((*it)[2]));
+    return deepest;
+}
+
+// Limits and clocks sent before the first game are meant for it: the game
+// that the first "go" sets up keeps them. Without them the budget would be 0
+// and the search would end after its first iteration.
+TEST(FirstGame, LimitsSentBeforeItHold) {
+    struct {
+        const char* limits;
+        int least, most;
+    } cases[] = {
+        {"sd 2\n", 2, 2},
+        {"sd 3\nst 1\n", 2, 3},
+        {"st 1\nsd 2\n", 2, 2},
+        {"time 1000\notim 1000\n", 2, 80},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(std::string("xboard\nprotover 2\n") + c.limits + "go\nping 1\n");
+        ExpectCleanEnd(run);
+        EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << c.limits << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+        const int deepest = DeepestIteration(run.out);
+        EXPECT_GE(deepest, c.least) << c.limits << run.out;
+        EXPECT_LE(deepest, c.most) << c.limits << run.out;
+    }
+}
+
 // A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
 // the engine goes to force mode instead of trying again for ever.
 TEST(DepthLimits, ZeroDepthEndsInForceMode) {
@@ -241,6 +274,27 @@ TEST(UnknownCommands, AnsweredOnlyAfterAMove) {
     EXPECT_EQ(Count(run.out, "Error (ambiguous move): "), 2) << run.out;
 }
 
+// A word shaped like a move that holds a character of the command words
+// names no move the engine plays, and is answered even before the first
+// move: the GUI sent it as a move and would otherwise wait for ever. The
+// engine's own castling texts among them, in whichever side's turn.
+TEST(UnknownCommands, MoveShapedWordsAreAlwaysAnswered) {
+    const char* words[] = {"e7e8k", "a7a8p", "0-0", "0-0-0", "o-o", "o-o-o", "e7e8king"};
+    const char* starts[] = {
+        "xboard\nnew\nforce\n",
+        "xboard\nnew\nforce\nedit\n#\nKe1\nRh1\nRa1\nPe7\nPa7\nc\nKh8\n.\n",
+        "xboard\nnew\nforce\na2a3\nedit\n#\nKe1\nc\nKe8\nRh8\nRa8\nPe2\n.\n",
+    };
+    for (const char* start : starts) {
+        for (const char* word : words) {
+            transcript::Result run = transcript::Run(std::string(start) + word + "\nping 1\n");
+            ExpectCleanEnd(run);
+            EXPECT_EQ(Count(run.out, std::string("Error (unknown command): ") + word + "\npong 1\n"), 1)
+                << start << word << run.out;
+        }
+    }
+}
+
 // The game record has a fixed capacity: at its limit the engine plays no
 // further move rather than write past the history.
 TEST(GameRecord, EngineStopsAtThePlyLimit) {
@@ -252,6 +306,40 @@ TEST(GameRecord, EngineStopsAtThePlyLimit) {
     EXPECT_NE(run.out.find("ERROR: game record full at ply 900"), std::string::npos);
     EXPECT_LE(LinesStartingWith(run.out, "move ").size(), 1u);
     EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+}
+
+// At the limit the engine still ends its side of the game: the GUI hears a
+// draw claim when the fifty-move rule holds, a resignation otherwise, each
+// time it asks for a move.
+TEST(GameRecord, PlyLimitEndsTheGameAudibly) {
+    const std::string shuffle = "g1f3\ng8f6\nf3g1\nf6g8\n";
+    std::string fiftyMoves = "xboard\nnew\nforce\n", pawnMoves = fiftyMoves;
+    for (int i = 0; i < 225; i++) fiftyMoves += shuffle;
+    for (int i = 0; i < 223; i++) pawnMoves += shuffle;
+    pawnMoves += "a2a3\na7a6\nh2h3\nh7h6\nb2b3\nb7b6\ng2g3\ng7g6\n";
+    struct {
+        const std::string& moves;
+        const char* claim;
+    } cases[] = {{fiftyMoves, "1/2-1/2 {50 move rule}\n"}, {pawnMoves, "resign\n"}};
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(c.moves + "sd 1\ngo\nping 1\ngo\nping 2\n");
+        ExpectCleanEnd(run);
+        const std::string full = "ERROR: game record full at ply 900, the engine stops playing\n";
+        EXPECT_EQ(Count(run.out, full + c.claim + "pong 1\n" + full + c.claim + "pong 2\n"), 1) << run.out;
+        EXPECT_TRUE(LinesStartingWith(run.out, "move ").empty());
+    }
+}
+
+// Past ply 455 mate distances count from a capped root ply; the engine says
+// so once per game, not with every move.
+TEST(GameRecord, CappedRootPlyWarnedOncePerGame) {
+    std::string game = "new\nforce\n";
+    for (int i = 0; i < 114; i++) game += "g1f3\ng8f6\nf3g1\nf6g8\n";
+    game += "sd 1\ngo\ngo\ngo\nforce\n";
+    transcript::Result run = transcript::Run("xboard\n" + game + game + "ping 1\n");
+    ExpectCleanEnd(run);
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 6u) << run.out;
+    EXPECT_EQ(Count(run.out, "Warning: startPly too big!\n"), 2) << run.out;
 }
 
 // Analysis searches until the GUI says something; a move, "undo", "new" or a
