@@ -15,6 +15,18 @@ int64_t ReadClockMilliseconds() {
 // as whole milliseconds (ElapsedCentiseconds relies on it).
 double ReadClockSeconds() { return double(ReadClockMilliseconds()) / 1000.0; }
 
+void LookForStop() {
+    lastInputPoll = nodeCount;
+    if (pollInput && InputPending()) stopSearch = 1;
+    if (!pollClock) return;
+    const int32_t hardStop = searchRequest.hardTimeLimit;
+    if (hardStop > 0 && ReadClockMilliseconds() - searchStartMs >= hardStop) {
+        stopSearch = 1;
+        stoppedByClock = 1;
+    }
+    if (searchRequest.moveNow != nullptr && searchRequest.moveNow()) stopSearch = 1;
+}
+
 int InputPending() {
     pollfd input{};
     input.fd = 0;

@@ -177,6 +177,9 @@ struct SearchRequest {
     int32_t ics = 0;               // thinking lines go to the chess server as chat
     int32_t boardEdited = 0;       // the position was set up with "edit"
     int16_t previousScore = 0;     // the score kept when no iteration runs
+    // Asked now and then while a game search runs (not per node): 1 when the
+    // GUI wants the move at once ("?"). Null: nobody asks.
+    int (*moveNow)() = nullptr;
 };
 
 // What the search found.
@@ -305,7 +308,10 @@ constexpr int searchPlyLimit = maxPly - 50;
 constexpr int quiescePlyLimit = maxPly - 2;
 
 // Analysis polls the input between iterations and, inside an iteration,
-// whenever nodeCount has grown by inputPollInterval since the last look.
+// whenever nodeCount has grown by inputPollInterval since the last look; a
+// game search (pollClock) looks at its hard stop and asks the request's
+// moveNow on the same schedule. Search's interior nodes and Quiesce's both
+// look, so that no part of the tree runs unwatched.
 constexpr uint32_t inputPollInterval = 4096;
 extern uint8_t pollInput;
 extern uint8_t pollClock;
@@ -327,6 +333,12 @@ double ReadClockSeconds();
 // True when a line of input is waiting on standard input (analysis only
 // looks; nothing is read).
 int InputPending();
+
+// The look described with inputPollInterval (the search's state section).
+void LookForStop();
+[[gnu::always_inline]] inline void PollForStop() {
+    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) LookForStop();
+}
 
 // ---------------------------------------------------------------------------
 // Thinking output (output.cpp)

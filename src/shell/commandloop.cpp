@@ -1,12 +1,33 @@
 // The CECP command loop: the engine's turn whenever it is to move, otherwise
 // one line of input at a time, recognised by its first word.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/shell.h"
 
 namespace {
+
+// Standard input read ahead of the loop: a game search looks at what is
+// waiting for a "?" and keeps every byte it reads here, in order, for the
+// loop and the edit to read as lines afterwards.
+std::string readAhead;
+// Bytes of readAhead already looked through for a "?".
+size_t moveNowScanned = 0;
+// The end of input (or a read error) has been met.
+bool inputEnded = false;
+
+// One read of standard input into readAhead; it blocks only when nothing is
+// waiting.
+void ReadMoreInput() {
+    char chunk[4096];
+    const ssize_t got = read(0, chunk, sizeof chunk);
+    if (got <= 0) inputEnded = true;
+    else readAhead.append(chunk, size_t(got));
+}
 
 // A word without any of these characters is taken for a move: coordinate
 // moves (e2e4, e7e8q), castling as O-O and piece moves like Nf3 pass, while
@@ -84,9 +105,8 @@ int PositionRefused(int kingsOnly = 0) {
 // is reached or when a line of input is waiting; an interrupted analysis is
 // resumed after that line, a finished one only when the position changes.
 void RunAnalysis() {
-    // 1. No time limit of its own.
-    timeBudget = depthOnlyBudget;
-    maxDepth = 80;
+    // 1. No time limit of its own (step 4). The limits of the game ("sd",
+    //    "st", the clocks) are left as they are: after "exit" they hold again.
     // 2. The engine only records moves while it analyses.
     analyzeMode = 1;
     SetForceMode(1);
@@ -96,12 +116,15 @@ void RunAnalysis() {
     ScaleBaseTables();
     // 4. Search for the side to move; the move is neither played nor printed.
     SetEngineSide(sideToMove);
-    const SearchResult result = Think(MakeSearchRequest(80));
+    SearchRequest request = MakeSearchRequest(80);
+    request.timeBudget = depthOnlyBudget;
+    request.hardTimeLimit = 0;
+    const SearchResult result = Think(request);
     lastScore = result.score;
     ActOnSearchEnd(result);
     // Mate or stalemate is announced once; anything else is analysed again
     // when a line has cut it short.
-    analysisDue = result.move.from == 0 ? 0 : InputPending();
+    analysisDue = result.move.from == 0 ? 0 : InputWaiting();
 }
 
 // Two squares in a row (e7e8k, a7a8p), or castling written with zeros or
@@ -289,9 +312,10 @@ void LevelCommand() {
     if (ReadNumber(moves)) SetLevel(moves);
 }
 
-void MoveNowCommand() {
-    moveNowRequest = 1;
-}
+// A "?" read here comes while the engine is not thinking, and is ignored:
+// a search that was running when it came has already seen it and moved
+// (MoveNowAsked), and it must not cut the next search short.
+void MoveNowCommand() {}
 
 // "otim" with the opponent's clock in centiseconds.
 void OpponentTimeCommand() {
@@ -405,6 +429,47 @@ void HandleLine() {
 
 }  // namespace
 
+char* ReadInputLine(char* buffer, int size) {
+    const size_t most = size_t(size) - 1;
+    for (;;) {
+        const size_t lineEnd = readAhead.find('\n');
+        size_t take = 0;
+        if (lineEnd != std::string::npos && lineEnd < most) take = lineEnd + 1;
+        else if (readAhead.size() >= most) take = most;
+        else if (inputEnded) take = readAhead.size();
+        else {
+            ReadMoreInput();
+            continue;
+        }
+        if (take == 0) return nullptr;
+        memcpy(buffer, readAhead.data(), take);
+        buffer[take] = '\0';
+        readAhead.erase(0, take);
+        moveNowScanned = 0;
+        return buffer;
+    }
+}
+
+int InputWaiting() {
+    // The end of input counts too: the loop has to see it.
+    return !readAhead.empty() || inputEnded || InputPending();
+}
+
+int MoveNowAsked() {
+    while (!inputEnded && InputPending()) ReadMoreInput();
+    // Only whole lines count; a "?" is a line whose first word it is.
+    for (size_t lineEnd; (lineEnd = readAhead.find('\n', moveNowScanned)) != std::string::npos;
+         moveNowScanned = lineEnd + 1) {
+        size_t at = moveNowScanned;
+        while (at < lineEnd && (readAhead[at] == ' ' || readAhead[at] == '\t')) at++;
+        if (at < lineEnd && readAhead[at] == '?') {
+            const char next = readAhead[at + 1];
+            if (next == '\n' || next == ' ' || next == '\t' || next == '\r' || next == '\0') return 1;
+        }
+    }
+    return 0;
+}
+
 void PlayMoveWord(char* word) {
     if (!word[0]) {
         if (firstMoveFlag) {
@@ -422,7 +487,7 @@ void CommandLoop() {
     for (;;) {
         // 1. Analysis to start or resume, or the engine's turn.
         //    Neither searches a position that cannot arise in a game.
-        if (analyzeMode && analysisDue && !InputPending()) {
+        if (analyzeMode && analysisDue && !InputWaiting()) {
             if (!PositionRefused()) RunAnalysis();
             continue;
         }
@@ -433,7 +498,7 @@ void CommandLoop() {
         }
         // 2. One line of at most 255 characters; the rest of a longer line
         //    comes as the next line.
-        if (fgets(lineBuffer, sizeof lineBuffer, stdin) == nullptr) return;
+        if (ReadInputLine(lineBuffer, sizeof lineBuffer) == nullptr) return;
         // 3. Empty and blank lines get neither prompt nor reply.
         if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
         // 4. A person at a terminal gets a prompt until the GUI announces itself.

@@ -23,13 +23,16 @@ SearchRequest MakeSearchRequest(int8_t depth) {
     request.timeBudget = timeBudget;
     request.hardTimeLimit = hardTimeLimit;
     request.analyze = analyzeMode;
-    // A "?" stops the next search only.
+    // A stop request for the next search only ("?" itself stops the search
+    // it interrupts, through moveNow).
     request.stopAtOnce = moveNowRequest;
     moveNowRequest = 0;
     request.post = postMode;
     request.ics = icsMode;
     request.boardEdited = boardEdited;
     request.previousScore = lastScore;
+    // A "?" sent while a game search runs stops it (analysis stops at any input).
+    if (!analyzeMode) request.moveNow = MoveNowAsked;
     return request;
 }
 

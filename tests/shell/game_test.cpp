@@ -388,6 +388,99 @@ TEST(Analysis, BoundedByTheGuisInput) {
     EXPECT_EQ(order, "wbw") << run.out;
 }
 
+// The deepest iteration of the last search before the engine's move.
+int DeepestBeforeMove(const std::string& out) {
+    const size_t move = out.rfind("\nmove ");
+    if (move == std::string::npos) return 0;
+    const size_t start = out.rfind("\n 1 ", move);
+    return start == std::string::npos ? 0 : DeepestIteration(out.substr(start, move - start));
+}
+
+// The analysis has no limits of its own to leave behind: after "exit" the
+// game's depth limit, time per move or clocks hold again, also when the
+// position changed during the analysis. The "go" comes in a write of its own
+// after the "exit".
+TEST(Analysis, GameLimitsHoldAgainAfterExit) {
+    struct {
+        const char* limits;
+        int least, most;
+    } cases[] = {
+        {"sd 3\n", 3, 3},
+        {"", 1, 1},  // no clock yet: the budget is 0, one iteration
+        {"st 1\n", 2, 80},
+        {"time 1000\notim 1000\n", 2, 80},
+    };
+    for (const auto& c : cases) {
+        std::vector<transcript::Step> steps = {
+            {0, std::string("xboard\nprotover 2\nnew\n") + c.limits + "analyze\n"},
+            {600, "e2e4\n"},
+            {600, "exit\n"},
+            {200, "go\n"},
+            {0, "ping 1\n"},
+        };
+        transcript::Options options;
+        options.timeoutMs = 20000;
+        transcript::Result run = transcript::RunSteps(steps, options);
+        ExpectCleanEnd(run);
+        EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << c.limits << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos) << c.limits;
+        const int deepest = DeepestBeforeMove(run.out);
+        EXPECT_GE(deepest, c.least) << c.limits << run.out;
+        EXPECT_LE(deepest, c.most) << c.limits << run.out;
+    }
+}
+
+// "?" belongs to the search it interrupts. Sent while the engine does not
+// think it is ignored, so the next search still finds the mate in one
+// (Qd8-h4) or reaches its depth limit.
+TEST(MoveNow, IgnoredWhenNotThinking) {
+    struct {
+        const char* input;
+        const char* move;  // expected move, or empty
+        int deepest;
+    } cases[] = {
+        {"xboard\nnew\nforce\nf2f3\ne7e5\n?\ng2g4\nsd 2\ngo\nping 1\n", "move  d8-h4 ", 1},
+        {"xboard\nnew\n?\nforce\n?\nsd 3\ngo\nping 1\n", "", 3},
+        {"xboard\n?\nnew\nsd 3\nst 5\ngo\nping 1\n", "", 3},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(c.input);
+        ExpectCleanEnd(run);
+        const std::vector<std::string> moves = LinesStartingWith(run.out, "move ");
+        ASSERT_EQ(moves.size(), 1u) << c.input << run.out;
+        if (*c.move) {
+            EXPECT_EQ(moves[0], c.move) << run.out;
+        }
+        EXPECT_EQ(DeepestBeforeMove(run.out), c.deepest) << c.input << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+    }
+}
+
+// Sent while the engine thinks, "?" makes it move at once, whatever would
+// otherwise end the search (a depth no search reaches in minutes, a long
+// time per move, a long clock), and the next search is not touched by it.
+TEST(MoveNow, StopsTheSearchItInterrupts) {
+    for (const char* limits : {"sd 60\n", "st 60\n", "time 360000\notim 360000\n"}) {
+        std::vector<transcript::Step> steps = {
+            {0, std::string("xboard\nprotover 2\nnew\nforce\n") + limits + "go\n"},
+            {700, "?\n"},
+            {0, "ping 1\n"},
+            {500, "force\nsd 3\ngo\nping 2\n"},
+        };
+        transcript::Options options;
+        options.timeoutMs = 20000;
+        transcript::Result run = transcript::RunSteps(steps, options);
+        ExpectCleanEnd(run);
+        const size_t pong1 = run.out.find("pong 1\n");
+        ASSERT_NE(pong1, std::string::npos) << limits << run.out;
+        EXPECT_EQ(LinesStartingWith(run.out.substr(0, pong1), "move ").size(), 1u) << limits << run.out;
+        const std::string second = run.out.substr(pong1);
+        EXPECT_EQ(LinesStartingWith(second, "move ").size(), 1u) << limits << run.out;
+        EXPECT_EQ(DeepestBeforeMove(second), 3) << limits << run.out;
+        EXPECT_NE(second.find("pong 2\n"), std::string::npos);
+    }
+}
+
 // At the end of input an analysis stops and the process ends normally.
 TEST(Analysis, EndsAtEndOfInput) {
     transcript::Options options;
