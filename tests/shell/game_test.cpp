@@ -246,6 +246,33 @@ TEST(FirstGame, LimitsSentBeforeItHold) {
     }
 }
 
+// With knights, bishops and queens worth nothing, nearly every capture is
+// worth searching, and the quiescence searches of iteration 1 alone take
+// hundreds of thousands of nodes in this position (millions in others).
+// On a 0.2 s clock the hard stop has long passed when the first root move
+// has its score: the search stops there, within one look at the clock,
+// instead of finishing the iteration. The move sent is the searched one.
+TEST(HardStop, WatchedFromTheFirstRootMoveOn) {
+    const std::string settings =
+        "*knight_value 0\n*bishop_value 0\n*queen_value 0\n*knight_value_endgame 0\n*queen_value_endgame 0\n"
+        "*show_hash_stats 1\n*key_seed 7\n";
+    const std::string kiwipete =
+        "xboard\nnew\nforce\nedit\n#\nRa1\nKe1\nRh1\nPa2\nPb2\nPc2\nBd2\nBe2\nPf2\nPg2\nPh2\nNc3\nQf3\nPe4\n"
+        "Pd5\nNe5\nc\nRa8\nKe8\nRh8\nPa7\nPc7\nPd7\nQe7\nPf7\nBg7\nBa6\nNb6\nPe6\nNf6\nPg6\nPb4\nPh3\n.\n"
+        "time 20\notim 20\ngo\nping 1\n";
+    transcript::Result run = RunWithSettings(settings, kiwipete);
+    ExpectCleanEnd(run);
+    std::smatch first, total;
+    ASSERT_TRUE(std::regex_search(run.out, first, std::regex("\n 1 -?[0-9]+ [0-9]+ ([0-9]+)  ([a-h][1-8][-x][a-h][1-8])")))
+        << run.out;
+    ASSERT_TRUE(std::regex_search(run.out, total, std::regex("\n([0-9]+) nodes \\(int:"))) << run.out;
+    const long firstMoveNodes = std::stol(first[1]), searched = std::stol(total[1]);
+    EXPECT_GT(firstMoveNodes, 100000) << run.out;
+    EXPECT_LE(searched - firstMoveNodes, 4096 + 64) << run.out;
+    EXPECT_EQ(LinesStartingWith(run.out, "move "), std::vector<std::string>{"move  " + first[2].str() + " "});
+    EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+}
+
 // A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
 // the engine goes to force mode instead of trying again for ever.
 TEST(DepthLimits, ZeroDepthEndsInForceMode) {
