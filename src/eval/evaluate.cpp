@@ -193,9 +193,15 @@ int CanBlockCheck() {
 
 }  // namespace
 
+// Material and mate stay apart: piece values inside their ranges can add up
+// to more than the mate threshold, and such a score would be taken for a
+// mate (a mate in one passed over, a search given up as lost). A position
+// with a legal move therefore scores just short of the mate band at most.
 int16_t MaterialScore() {
     const uint8_t side = sideToMove, other = Opponent(side);
-    return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+    const int32_t score = (material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]);
+    constexpr int32_t ceiling = mateThreshold - 1;
+    return int16_t(score > ceiling ? ceiling : score < -ceiling ? -ceiling : score);
 }
 
 Evaluation Evaluate(uint16_t rootPly) {

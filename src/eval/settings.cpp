@@ -48,7 +48,8 @@ struct SettingKey {
 // - The search's scores are 16 bits: 15 pieces of at most 1800 (27000)
 //   plus both sides' piece-square sums with capture bonuses and a
 //   castling incentive of at most 1000 stay below 32767. The kings cancel
-//   out of every score and only meet the 16-bit storage limit.
+//   out of every score and only meet the 16-bit storage limit. Such a sum
+//   may pass the mate threshold; MaterialScore stops it just short.
 // - resign_score x 10 is the threshold a 16-bit score is compared with,
 //   and the threshold is negated: at most 3276.
 // - time_adjust joins the clock formula: 0 (keep 60) to 1000.

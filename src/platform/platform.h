@@ -15,6 +15,9 @@ uint32_t CalendarSeconds();
 // A line of input, or the end of input, waits on standard input; nothing
 // is read, so the command loop sees the line afterwards.
 bool InputWaiting();
+// Reads what standard input holds, at most `size` bytes, and waits only
+// when nothing is there; 0 at the end of input or on an error.
+long ReadInput(char* buffer, std::size_t size);
 // A block aligned to the large page size, with the system asked to back it
 // with large pages where it can; null when there is no memory for it.
 void* AllocateLarge(std::size_t bytes);

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,11 @@ bool InputWaiting() {
     if (poll(&input, 1, 0) <= 0) return false;
     // The end of input counts too: the command loop has to see it.
     return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+long ReadInput(char* buffer, std::size_t size) {
+    const ssize_t got = read(0, buffer, size);
+    return got > 0 ? long(got) : 0;
 }
 
 // Every probe of the table lands on a random slot, so with small pages

@@ -146,17 +146,10 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
         return score;
     }
 
-    // 6. Interior node. Analysis looks for a waiting input line now and then.
+    // 6. Interior node. Now and then the search looks at the clock and input.
     intNodeCount++;
     nodeCount++;
-    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
-        lastInputPoll = nodeCount;
-        if (pollInput && InputPending()) stopSearch = 1;
-        if (pollClock && ReadClockMilliseconds() - searchStartMs >= searchRequest.hardTimeLimit) {
-            stopSearch = 1;
-            stoppedByClock = 1;
-        }
-    }
+    PollForStop();
     int16_t best = 0;
     Move bestMove{};
     bool first = true;

@@ -28,6 +28,18 @@ void MoveToFront(Move* list, int index) {
 
 }  // namespace
 
+void LookForStop() {
+    lastInputPoll = nodeCount;
+    if (pollInput && InputPending()) stopSearch = 1;
+    if (!pollClock) return;
+    const int32_t hardStop = searchRequest.hardTimeLimit;
+    if (hardStop > 0 && ReadClockMilliseconds() - searchStartMs >= hardStop) {
+        stopSearch = 1;
+        stoppedByClock = 1;
+    }
+    if (searchRequest.moveNow != nullptr && searchRequest.moveNow()) stopSearch = 1;
+}
+
 // The root sort is a heap sort with the worst move on top, so that the
 // list comes out best first.
 void SortMoves(Move* list, int count) {
@@ -52,10 +64,15 @@ SearchResult Think(const SearchRequest& request) {
     startTime = ReadClockSeconds();
     for (PathMove*& slot : refTable) slot = nullptr;
     searchCounters = SearchCounters{};
-    pollInput = request.analyze ? 1 : 0;
-    // Iteration 1 always runs to its end (it takes microseconds), so the
-    // clock is watched only from iteration 2 on.
-    const uint8_t timedSearch = !request.analyze && request.hardTimeLimit > 0 ? 1 : 0;
+    // Analysis looks at the input from iteration 2 on: its first iteration
+    // always runs whole and shows its line.
+    pollInput = 0;
+    // A game search with a hard stop or someone to ask for "?" is watched
+    // once the first root move of iteration 1 has its score, so that a move
+    // is never played unsearched; after that, in every iteration, quiescence
+    // included (iteration 1 can take seconds when pieces are valued 0).
+    const uint8_t watchedSearch =
+        !request.analyze && (request.hardTimeLimit > 0 || request.moveNow != nullptr) ? 1 : 0;
     SearchResult result{};
     result.score = request.previousScore;
 
@@ -73,7 +90,8 @@ SearchResult Think(const SearchRequest& request) {
     const int depthLimit = request.maxDepth < depthCeiling ? request.maxDepth : depthCeiling;
     startPly = gamePly;
     if (gamePly > startPlyCeiling) {
-        Tell(MessageId::StartPlyTooBig);
+        if (!startPlyWarned) Tell(MessageId::StartPlyTooBig);
+        startPlyWarned = 1;
         startPly = startPlyCeiling;
     }
 
@@ -152,11 +170,13 @@ SearchResult Think(const SearchRequest& request) {
                 stopSearch = 1;
                 break;
             }
-        } else if (n > 1 && ReadClockMilliseconds() - startMs >= request.timeBudget) {
+        } else if (n > 1 && (ReadClockMilliseconds() - startMs >= request.timeBudget ||
+                             (request.moveNow != nullptr && request.moveNow()))) {
             stopSearch = 1;
             break;
         }
-        pollClock = n > 1 ? timedSearch : 0;
+        pollClock = n > 1 ? watchedSearch : 0;
+        pollInput = n > 1 && request.analyze ? 1 : 0;
 
         // 10.3 Root loop.
         const int8_t childDepth = int8_t(n - 1);
@@ -211,6 +231,7 @@ SearchResult Think(const SearchRequest& request) {
                     ThinkingLine(n, best);
                 }
             }
+            if (n == 1 && j == 0) pollClock = watchedSearch;
             if (stopSearch) break;
 
             // The shortest mate an iteration can find ends the search,

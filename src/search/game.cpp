@@ -20,6 +20,7 @@ int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits) {
     pathMoveCount = 0;
     ResetMoveListCount();
     memset(historyTable, 0, sizeof historyTable);
+    startPlyWarned = 0;
     // 4. The position and the tables that depend on it. Placing pieces
     //    changes the material, so the base tables are scaled after it.
     int loaded = 1;

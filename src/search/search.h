@@ -148,6 +148,7 @@ size_t ExpectedCollisions(size_t n);
 // ---------------------------------------------------------------------------
 extern uint16_t historyTable[2][squareEntries][squareEntries];
 extern uint16_t startPly;
+extern uint8_t startPlyWarned;
 extern PathMove* refTable[maxMoves];
 
 // ---------------------------------------------------------------------------
@@ -169,6 +170,9 @@ struct SearchRequest {
     int32_t ics = 0;               // thinking lines go to the chess server as chat
     int32_t boardEdited = 0;       // the position was set up with "edit"
     int16_t previousScore = 0;     // the score kept when no iteration runs
+    // Asked now and then while a game search runs (not per node): 1 when the
+    // GUI wants the move at once ("?"). Null: nobody asks.
+    int (*moveNow)() = nullptr;
 };
 
 // What the search found.
@@ -279,7 +283,10 @@ constexpr int searchPlyLimit = maxPly - 50;
 constexpr int quiescePlyLimit = maxPly - 2;
 
 // Analysis polls the input between iterations and, inside an iteration,
-// whenever nodeCount has grown by inputPollInterval since the last look.
+// whenever nodeCount has grown by inputPollInterval since the last look; a
+// game search (pollClock) looks at its hard stop and asks the request's
+// moveNow on the same schedule. Search's interior nodes and Quiesce's both
+// look, so that no part of the tree runs unwatched.
 constexpr uint32_t inputPollInterval = 4096;
 
 // ---------------------------------------------------------------------------
@@ -294,6 +301,12 @@ inline int64_t ReadClockMilliseconds() { return CurrentHost().Milliseconds(); }
 inline double ReadClockSeconds() { return double(ReadClockMilliseconds()) / 1000.0; }
 // True when a line of input is waiting (analysis only looks; nothing is read).
 inline int InputPending() { return CurrentHost().InputWaiting() ? 1 : 0; }
+
+// The look described with inputPollInterval (the search's state section).
+void LookForStop();
+[[gnu::always_inline]] inline void PollForStop() {
+    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) LookForStop();
+}
 
 // ---------------------------------------------------------------------------
 // Thinking and statistics, reported to the host (output.cpp)

@@ -97,7 +97,8 @@ class CecpHostImpl final : public Host {
 public:
     int64_t Milliseconds() override { return platform::Milliseconds(); }
     uint32_t CalendarSeconds() override { return platform::CalendarSeconds(); }
-    bool InputWaiting() override { return platform::InputWaiting(); }
+    // What the command loop has read ahead counts as waiting too.
+    bool InputWaiting() override { return LineWaiting() != 0; }
     void* AllocateTable(std::size_t bytes) override { return platform::AllocateLarge(bytes); }
     void ReleaseTable(void* block) override { platform::ReleaseLarge(block); }
     bool ReadFile(const char* name, std::string& text) override { return ReadWholeFile(name, text); }
@@ -133,7 +134,9 @@ public:
                 printf("ERROR: game longer than %d plies, move %s refused\n", int(n[0]), data.text);
                 break;
             case MessageId::PositionCheckFailed:
+                // The process aborts next: the line must be out before.
                 printf("ERROR: position check failed in %s: %s\n", data.text, data.detail);
+                fflush(stdout);
                 break;
             case MessageId::NoRoomForPiece:
                 printf("ERROR: no room for piece %u on square %u\n", unsigned(n[0]), unsigned(n[1]));

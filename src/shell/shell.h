@@ -77,6 +77,15 @@ void ApplySettings();
 void InitGame();
 
 void CommandLoop();
+// Standard input as the loop and the edit read it, line by line as fgets
+// would (at most size - 1 bytes, the line end kept; null at the end of
+// input), taking first what a game search has read ahead.
+char* ReadInputLine(char* buffer, int size);
+// A line of input is waiting, read ahead or on the descriptor.
+int LineWaiting();
+// A game search's look at the input: reads what is waiting without
+// blocking, keeps it for the loop, and answers 1 when a "?" line is in it.
+int MoveNowAsked();
 // The opponent's move word: the first empty word of a game passes
 // silently; a move played is counted in movesPlayed.
 void PlayMoveWord(char* word);

@@ -3,6 +3,7 @@
 // walks from the usual test positions never meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,9 +19,12 @@ namespace {
 // The root ply of the mate distances (the search's startPly).
 uint16_t rootPly = 0;
 
+// Material and piece-square sums, stopped short of the mate scores (a
+// dozen extra queens would otherwise score as a mate).
 int16_t StaticScore() {
     uint8_t side = sideToMove, other = side ^ 1;
-    return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+    const int score = (material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]);
+    return int16_t(std::clamp(score, 1 - mateThreshold, mateThreshold - 1));
 }
 
 int16_t EvaluateWithoutTable() { return Evaluate(rootPly).score; }
