@@ -285,3 +285,10 @@ void ReadSettings(const char* fileName) {
     printf("\ndone. \n\n");
     fclose(file);
 }
+
+int SettingKeyCount() { return int(sizeof settingKeys / sizeof settingKeys[0]); }
+
+SettingKeyInfo SettingKeyAt(int index) {
+    const SettingKey& row = settingKeys[index];
+    return {row.name, Settings{}.*row.target, row.minimum, row.maximum};
+}

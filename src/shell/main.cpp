@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/shell.h"
+#include "shell/usage.h"
 
 int main(int argc, char** argv) {
     // 1. The engine plays Black until told otherwise.
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     //    the descriptor without any of them hiding in a stdio buffer.
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stdin, nullptr, _IONBF, 0);
+    // --help and --version answer and end before anything else is printed.
+    if (PrintUsageOrVersion(argc, argv)) return 0;
     // 3. Interrupts are ignored.
     signal(SIGINT, OnInterrupt);
     // 4. Table size from the command line.
