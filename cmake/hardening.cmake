@@ -37,6 +37,21 @@ else()
   set(TINHAWK_HARDENING_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
   set(TINHAWK_HARDENING_LDFLAGS -Wl,-z,relro -Wl,-z,now)
 endif()
+# Stack clash protection and control-flow protection (-fcf-protection:
+# indirect branches land only on marked targets) belong to hardening=+all
+# from dpkg 1.22 on ("stackclash", "branch"); older dpkg-buildflags leave
+# them out, and hardening-check looks for both, so they are added where the
+# compiler has them and dpkg did not give them.
+include(CheckCXXCompilerFlag)
+foreach(flag -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "TINHAWK_HAS${flag}" supported)
+  check_cxx_compiler_flag(${flag} ${supported})
+  if(${supported} AND NOT flag IN_LIST TINHAWK_HARDENING_CXXFLAGS)
+    list(APPEND TINHAWK_HARDENING_CXXFLAGS ${flag})
+  endif()
+endforeach()
 add_compile_options(${TINHAWK_HARDENING_CPPFLAGS} ${TINHAWK_HARDENING_CXXFLAGS} -fPIE)
 add_link_options(${TINHAWK_HARDENING_LDFLAGS} -pie)
-message(STATUS "Hardened build: ${TINHAWK_HARDENING_CPPFLAGS} ${TINHAWK_HARDENING_CXXFLAGS} -fPIE; linked with ${TINHAWK_HARDENING_LDFLAGS} -pie")
+list(JOIN TINHAWK_HARDENING_CXXFLAGS " " compileFlags)
+list(JOIN TINHAWK_HARDENING_LDFLAGS " " linkFlags)
+message(STATUS "Hardened build: ${TINHAWK_HARDENING_CPPFLAGS} ${compileFlags} -fPIE; linked with ${linkFlags} -pie")

@@ -81,6 +81,16 @@ string(TIMESTAMP TINHAWK_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${TINHAWK_DOC_DIR}/changelog @ONLY)
 
 install(TARGETS tinhawk RUNTIME DESTINATION games)
+# A stripped installation (the package's, `cmake --install --strip`) also
+# drops the compilers' notes, as Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/tinhawk\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"strip failed on games/tinhawk\")
+    endif()
+  endif()")
 install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.eng DESTINATION share/games/plugins/xboard)
 install(FILES ${TINHAWK_DOC_DIR}/tinhawk.png DESTINATION share/games/plugins/logos)
 install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.6.gz DESTINATION share/man/man6)

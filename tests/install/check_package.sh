@@ -41,11 +41,23 @@ printf '%s\n' "${files[@]}" | sort | diff - "$work/listed" > "$work/listed.diff"
 
 # Every protection of Debian's hardening profile: position-independent,
 # stack protector, fortified functions, read-only relocations, immediate
-# binding (hardening-check fails on any one missing).
+# binding, and stack clash protection (hardening-check fails on any one
+# missing; "unknown" for stack clash means no function has a frame large
+# enough to need probes). Control-flow protection is marked in a program
+# only when every object linked into it is marked, the C library's start-up
+# file Scrt1.o among them: Debian 12's is not, so there no program can be
+# (Debian's own packages neither), and it is required only where it is.
 if command -v hardening-check > /dev/null; then
-    hardening-check /usr/games/tinhawk > "$work/hardening.out" 2>&1 ||
+    options=()
+    scrt1=$(ls /usr/lib/*-linux-gnu/Scrt1.o 2> /dev/null | head -n 1)
+    if [ -z "$scrt1" ] || ! readelf -n "$scrt1" 2> /dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
+        options+=(--nocfprotection)
+        echo "control-flow protection not required: ${scrt1:-Scrt1.o} is not marked for it"
+    fi
+    hardening-check "${options[@]}" /usr/games/tinhawk > "$work/hardening.out" 2>&1 ||
         fail "hardening-check: $(cat "$work/hardening.out")"
-    echo "hardening-check /usr/games/tinhawk: $(grep -c ': yes' "$work/hardening.out") protections, all there"
+    echo "hardening-check ${options[*]} /usr/games/tinhawk: every protection there"
+    cat "$work/hardening.out"
 else
     echo "hardening-check (devscripts) missing: the protections were not checked"
 fi
