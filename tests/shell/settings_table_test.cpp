@@ -49,7 +49,9 @@ TEST(SettingsTable, RangesAgree) {
     for (int i = 0; i < SettingKeyCount(); i++) {
         SettingKeyInfo key = SettingKeyAt(i);
         for (const readme::Row& row : rows) {
-            if (row.at("key") == key.name) EXPECT_EQ(row.at("range"), RangeText(key)) << key.name;
+            if (row.at("key") == key.name) {
+                EXPECT_EQ(row.at("range"), RangeText(key)) << key.name;
+            }
         }
     }
 }
