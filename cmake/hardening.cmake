@@ -38,10 +38,10 @@ else()
   set(TINHAWK_HARDENING_LDFLAGS -Wl,-z,relro -Wl,-z,now)
 endif()
 # Stack clash protection and control-flow protection (-fcf-protection:
-# indirect branches land only on marked targets) belong to hardening=+all
-# from dpkg 1.22 on ("stackclash", "branch"); older dpkg-buildflags leave
-# them out, and hardening-check looks for both, so they are added where the
-# compiler has them and dpkg did not give them.
+# indirect branches land only on marked targets) are features of
+# hardening=+all in newer dpkg ("stackclash", "branch"); Debian 12's dpkg
+# 1.21 has neither, and hardening-check looks for both, so they are added
+# where the compiler has them and dpkg did not give them.
 include(CheckCXXCompilerFlag)
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "TINHAWK_HAS${flag}" supported)
