@@ -304,3 +304,10 @@ void ReadSettings(const char* fileName) {
     // 3. Keys the file did not name keep their values.
     Tell(MessageId::SettingsDone);
 }
+
+int SettingKeyCount() { return int(sizeof settingKeys / sizeof settingKeys[0]); }
+
+SettingKeyInfo SettingKeyAt(int index) {
+    const SettingKey& row = settingKeys[index];
+    return {row.name, Settings{}.*row.target, row.minimum, row.maximum};
+}
