@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin front door over CMake: `make run` and `make test` work on a fresh clone.
 BUILD ?= build
 ASAN_BUILD ?= build-asan

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation as Debian's chess engines do it: the engine under games/, a
 # plugin file and a logo where xboard looks for engines, the manual page in
 # section 6 and an example settings file; and the Debian package of it.

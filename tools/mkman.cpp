@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the manual page from its template and from the README, which
 // holds the tables of the command-line switches and of the settings keys:
 // the page takes them from there, so both always say the same. The columns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation subsystem: the settings file (settings.cpp), piece values
 // and piece-square tables with the material analysis (material.cpp), and the
 // static evaluation with its fast legal-move test (evaluate.cpp). It builds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of "tinhawk.ini": the reader fills the record of the values in
 // force, one row of the key table per key. The defaults are the values in
 // force when no file sets the key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CECP command loop: the engine's turn whenever it is to move, otherwise
 // one line of input at a time, recognised by its first word.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: console set-up, the host, the hash switches, the banner,
 // the command loop and the leak counters.
 #include "platform/platform.h"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt as a user would, checks that the
 # engine is built hardened (hardening-check, where devscripts is installed),
 # that it plays from /usr/games and that xboard's plugin scan puts it into

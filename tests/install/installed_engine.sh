@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a folder of its own, as `make install DESTDIR=`
 # does, and checks the installation as a user and xboard meet it.
 #

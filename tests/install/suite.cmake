@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installation: the files `make install` puts down and the engine
 # they install, the manual page and its agreement with the README, and a
 # game through xboard with the engine the installed plugin file names

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the bench and compares its node count with the stored signature.
 # Usage: cmake -DBENCH=path -DEXPECTED=N -P checkbench.cmake
 execute_process(COMMAND ${BENCH} OUTPUT_VARIABLE output RESULT_VARIABLE status)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transcripts of the real binary for the protocol texts the shell owns:
 // banner and notice, prompts, the feature block, the replies of the simple
 // commands, and how the process ends. Nothing here starts a game, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the engine binary as a GUI would: a fresh working directory (so only
 // the settings file a test writes is read), lines on standard input, and
 // everything it prints on standard output and standard error collected.
