@@ -32,6 +32,11 @@ void EditBoard() {
     // 2. The lines of the edit, at most 255 characters each.
     char line[256];
     while (fgets(line, sizeof line, stdin) != nullptr) {
+        // A CR before the LF (a GUI writing in text mode) is no part of the line.
+        if (size_t length = strlen(line); length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+            line[length - 2] = '\n';
+            line[length - 1] = '\0';
+        }
         char first = line[0];
         if (first == '.') break;
         if (first == '#') {

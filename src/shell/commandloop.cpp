@@ -408,6 +408,13 @@ void CommandLoop() {
         // 2. One line of at most 255 characters; the rest of a longer line
         //    comes as the next line.
         if (fgets(lineBuffer, sizeof lineBuffer, stdin) == nullptr) return;
+        //    A line ending in CR LF (a command file written on Windows, a GUI
+        //    writing in text mode) reads as one ending in LF.
+        if (size_t length = strlen(lineBuffer); length >= 2 && lineBuffer[length - 2] == '\r' &&
+                                                lineBuffer[length - 1] == '\n') {
+            lineBuffer[length - 2] = '\n';
+            lineBuffer[length - 1] = '\0';
+        }
         // 3. Empty and blank lines get neither prompt nor reply.
         if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
         // 4. A person at a terminal gets a prompt until the GUI announces itself.
