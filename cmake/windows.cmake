@@ -8,6 +8,11 @@
 set(TINHAWK_HOST_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose logo the zip takes and whose shell tests check the exe")
 
+# The bench signature of the Linux build (tests/search/suite.cmake), which
+# the exe's bench prints too: the tests check it, README-windows.txt names it.
+file(STRINGS ${CMAKE_SOURCE_DIR}/tests/search/suite.cmake benchLine REGEX "set\\(TINHAWK_BENCH_NODES [0-9]+\\)")
+string(REGEX REPLACE ".*TINHAWK_BENCH_NODES ([0-9]+).*" "\\1" TINHAWK_BENCH_NODES "${benchLine}")
+
 # The text files of the zip end their lines in CR LF, as Windows editors
 # expect (the engine reads its settings file either way).
 set(TINHAWK_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
@@ -16,8 +21,9 @@ configure_file(${CMAKE_SOURCE_DIR}/doc/README-windows.txt.in ${TINHAWK_PACKAGE_D
                NEWLINE_STYLE CRLF)
 
 # `make windows-package`: tinhawk-<version>-windows-x86_64.zip, everything
-# in one folder of that name, the engine beside its settings file.
-install(TARGETS tinhawk RUNTIME DESTINATION .)
+# in one folder of that name, the engine beside its settings file, and the
+# bench and perft, with which a user checks the engine on his computer.
+install(TARGETS tinhawk tinhawk-bench tinhawk-perft RUNTIME DESTINATION .)
 install(FILES ${TINHAWK_PACKAGE_DIR}/tinhawk.ini ${TINHAWK_PACKAGE_DIR}/README-windows.txt
               ${TINHAWK_HOST_BUILD}/doc/tinhawk.png
         DESTINATION .)

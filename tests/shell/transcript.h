@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +54,9 @@ private:
 };
 
 // Input written after a pause, for conversations that depend on timing
-// (analysis is stopped by input arriving while it searches).
+// (analysis is stopped by input arriving while it searches). The pauses
+// count from the engine's first output at the earliest: the start of the
+// process (long under wine) takes nothing from them.
 struct Step {
     int delayMs;
     std::string text;
@@ -171,15 +174,20 @@ inline Result RunSteps(const std::vector<Step>& steps, const Options& options = 
         int outIndex = -1, errIndex = -1, inIndex = -1;
         if (outOpen) { fds[n] = {out[0], POLLIN, 0}; outIndex = n++; }
         if (errOpen) { fds[n] = {err[0], POLLIN, 0}; errIndex = n++; }
-        bool stepReady = writeFd >= 0 && now - stepStart >= steps[step].delayMs;
+        bool stepReady = writeFd >= 0 && (steps[step].delayMs == 0 || (!result.out.empty() &&
+                                                                        now - stepStart >= steps[step].delayMs));
         if (stepReady) { fds[n] = {writeFd, POLLOUT, 0}; inIndex = n++; }
         poll(fds, n, 20);
 
         char buffer[4096];
         if (outIndex >= 0 && fds[outIndex].revents != 0) {
             ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got > 0) result.out.append(buffer, size_t(got));
-            else outOpen = false;
+            if (got > 0) {
+                if (result.out.empty()) stepStart = std::max(stepStart, NowMs());
+                result.out.append(buffer, size_t(got));
+            } else {
+                outOpen = false;
+            }
         }
         if (errIndex >= 0 && fds[errIndex].revents != 0) {
             ssize_t got = read(err[0], buffer, sizeof buffer);

@@ -38,9 +38,7 @@ add_test(NAME windows.no-dll-beside
                  $<TARGET_FILE:tinhawk> $<TARGET_FILE:tinhawk-perft> $<TARGET_FILE:tinhawk-bench>)
 set_tests_properties(windows.no-dll-beside PROPERTIES LABELS windows)
 
-# The bench signature of the Linux build (tests/search/suite.cmake).
-file(STRINGS ${CMAKE_SOURCE_DIR}/tests/search/suite.cmake benchLine REGEX "set\\(TINHAWK_BENCH_NODES [0-9]+\\)")
-string(REGEX REPLACE ".*TINHAWK_BENCH_NODES ([0-9]+).*" "\\1" TINHAWK_BENCH_NODES "${benchLine}")
+# The bench signature of the Linux build (read in cmake/windows.cmake).
 add_test(NAME windows.bench-signature
          COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DBENCH=$<TARGET_FILE:tinhawk-bench>
                  -DEXPECTED=${TINHAWK_BENCH_NODES} -P ${CMAKE_SOURCE_DIR}/tests/search/checkbench.cmake)
@@ -52,26 +50,50 @@ add_test(NAME windows.perft-quick
 
 # The shell's transcripts, the Linux build's cases, against tinhawk.exe:
 # the same bytes but for the line ends, which the harness checks and turns
-# into LF. Only the tests that start the engine; the others test the Linux
-# build's code in their own process.
-set(transcriptSuites
-    ShellTranscript ShellAnalyzeMode ShellSignals ShellRobustness HashSwitchesInTheBinary ShortGames GameEnds
-    Resignation DrawOffers SettingsInAGame DepthLimits UnknownCommands GameRecord Analysis ThinkingLines Clocks
-    StopRequest ForceMode SettingsRange KeySeed ImpossibleSetUp UndoTranscript TakeBack EditedSideToMove Refusal
-    GameOnDemand)
-set(transcriptFilter "")
-foreach(suite ${transcriptSuites})
-  # A parameterised suite's tests are named Instances/Suite.Test/Case.
-  string(APPEND transcriptFilter "${suite}.*:*/${suite}.*:")
+# into LF. Only the tests that start the engine (the others test the Linux
+# build's code in their own process), in two halves that run side by side.
+set(transcriptGroups protocol games)
+set(transcriptSuites-protocol
+    ShellTranscript ShellAnalyzeMode ShellSignals ShellRobustness HashSwitchesInTheBinary ImpossibleSetUp KeySeed
+    Refusal SettingsRange TakeBack UndoTranscript EditedSideToMove GameOnDemand)
+set(transcriptSuites-games
+    ShortGames GameEnds Resignation DrawOffers SettingsInAGame DepthLimits UnknownCommands GameRecord Analysis
+    ThinkingLines Clocks StopRequest ForceMode)
+set(engineEnvironment "TINHAWK_ENGINE=${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>"
+    TINHAWK_ENGINE_LINE_ENDS=crlf)
+set(wineTests windows.bench-signature windows.perft-quick)
+foreach(group ${transcriptGroups})
+  set(filter "")
+  foreach(suite ${transcriptSuites-${group}})
+    # A parameterised suite's tests are named Instances/Suite.Test/Case.
+    string(APPEND filter "${suite}.*:*/${suite}.*:")
+  endforeach()
+  add_test(NAME windows.transcripts-${group} COMMAND ${TINHAWK_HOST_BUILD}/shell-tests "--gtest_filter=${filter}")
+  set_tests_properties(windows.transcripts-${group} PROPERTIES ENVIRONMENT "${engineEnvironment}" TIMEOUT 600 COST 100)
+  list(APPEND wineTests windows.transcripts-${group})
 endforeach()
-add_test(NAME windows.transcripts
-         COMMAND ${TINHAWK_HOST_BUILD}/shell-tests "--gtest_filter=${transcriptFilter}")
-set_tests_properties(windows.transcripts PROPERTIES
-  ENVIRONMENT "TINHAWK_ENGINE=${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>;TINHAWK_ENGINE_LINE_ENDS=crlf"
-  TIMEOUT 600 COST 100)
 
-set(wineTests windows.bench-signature windows.perft-quick windows.transcripts)
-set_tests_properties(${wineTests} PROPERTIES FIXTURES_REQUIRED wine)
+# An analysis through pipes and in a console window, each stopped by "exit";
+# the settings file of the zip and CR LF input, against the Linux build.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(sessions ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/sessions.py)
+  add_test(NAME windows.analysis-pipe COMMAND ${sessions} pipe ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>)
+  add_test(NAME windows.analysis-console
+           COMMAND ${sessions} console ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>)
+  add_test(NAME windows.settings-and-crlf
+           COMMAND ${sessions} settings ${TINHAWK_PACKAGE_DIR}/tinhawk.ini ${TINHAWK_HOST_BUILD}/tinhawk
+                   -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>)
+  # The zip, unpacked: its files, and its engine playing from its folder.
+  add_test(NAME windows.package
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/check_zip.py ${CMAKE_CPACK_COMMAND}
+                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${TINHAWK_BENCH_NODES} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  list(APPEND wineTests windows.analysis-pipe windows.analysis-console windows.settings-and-crlf windows.package)
+else()
+  message(WARNING "python3 not found: the analysis and settings sessions of the exe are not registered")
+endif()
+
+set_tests_properties(${wineTests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
 set_tests_properties(windows.wine-start windows.wine-stop windows.no-dll-beside ${wineTests} PROPERTIES LABELS windows)
 set_property(TEST windows.wine-start windows.wine-stop ${wineTests}
   APPEND PROPERTY ENVIRONMENT ${TINHAWK_WINE_ENVIRONMENT})
