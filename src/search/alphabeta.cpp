@@ -157,6 +157,7 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
     if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
         lastInputPoll = nodeCount;
         if (pollInput && InputPending()) stopSearch = 1;
+        if (pollInput && searchRequest.nodeLimit != 0 && nodeCount >= searchRequest.nodeLimit) stopSearch = 1;
         if (pollClock && ReadClockMilliseconds() - searchStartMs >= searchRequest.hardTimeLimit) {
             stopSearch = 1;
             stoppedByClock = 1;

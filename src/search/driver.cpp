@@ -67,7 +67,7 @@ SearchResult Think(const SearchRequest& request) {
     lastIterationTime = 0.0;
     for (PathMove*& slot : refTable) slot = nullptr;
     ZeroCounters();
-    pollInput = request.analyze ? 1 : 0;
+    pollInput = request.analyze || request.watchInput ? 1 : 0;
     // Iteration 1 always runs to its end (it takes microseconds), so the
     // clock is watched only from iteration 2 on.
     const uint8_t timedSearch = !request.analyze && request.hardTimeLimit > 0 ? 1 : 0;
@@ -124,6 +124,21 @@ SearchResult Think(const SearchRequest& request) {
         return result;
     }
 
+    // 6a. Only the root moves asked for, when the request names some that
+    //     are legal here; the others drop out of the list.
+    if (request.rootMoveCount > 0) {
+        uint8_t kept = 0;
+        for (int j = 0; j < count; j++) {
+            for (int k = 0; k < request.rootMoveCount; k++) {
+                if (SameMove(list[j], request.rootMoves[k])) {
+                    list[kept++] = list[j];
+                    break;
+                }
+            }
+        }
+        if (kept > 0) count = kept;
+    }
+
     // 7. Order the root list once; later only improving moves move.
     SortMoves(list, count);
 
@@ -171,6 +186,11 @@ SearchResult Think(const SearchRequest& request) {
                 break;
             }
         } else if (n > 1 && ReadClockMilliseconds() - startMs >= request.timeBudget) {
+            stopSearch = 1;
+            break;
+        }
+        if (n > 1 && request.watchInput &&
+            (InputPending() || (request.nodeLimit != 0 && nodeCount >= request.nodeLimit))) {
             stopSearch = 1;
             break;
         }
@@ -242,6 +262,12 @@ SearchResult Think(const SearchRequest& request) {
                     mateEnded = true;
                     break;
                 }
+            }
+            // A mate as short as the one asked for ends the search too.
+            if (request.mateMoves > 0 && best >= mateScore - (2 * request.mateMoves - 1)) {
+                stopSearch = 1;
+                mateEnded = true;
+                break;
             }
         }
 

@@ -177,6 +177,13 @@ struct SearchRequest {
     int32_t ics = 0;               // thinking lines go to the chess server as chat
     int32_t boardEdited = 0;       // the position was set up with "edit"
     int16_t previousScore = 0;     // the score kept when no iteration runs
+    // A front end that reads its input beside the search (UCI) wants every
+    // search, not only analysis, to stop on a waiting "stop" or "quit".
+    int32_t watchInput = 0;
+    uint64_t nodeLimit = 0;        // stop once this many nodes are searched (0: none); looked at with the input
+    int32_t mateMoves = 0;         // stop on a mate in this many moves or fewer (0: only the shortest-mate rule)
+    const Move* rootMoves = nullptr;  // search only these root moves (legal ones; none: all)
+    int32_t rootMoveCount = 0;
 };
 
 // What the search found.

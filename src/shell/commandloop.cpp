@@ -22,6 +22,9 @@ int analysisDue = 0;
 // before that game existed still holds for it.
 int forceBeforeGame = 0;
 
+// Only the first command may switch the protocol.
+int commandSeen = 0;
+
 void EnsureGame() {
     if (gameInitialized == 0) {
         InitGame();
@@ -410,6 +413,13 @@ void CommandLoop() {
         if (fgets(lineBuffer, sizeof lineBuffer, stdin) == nullptr) return;
         // 3. Empty and blank lines get neither prompt nor reply.
         if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
+        // 3a. A UCI GUI's first command is "uci": the CECP loop ends and
+        //     the UCI front end takes over, without a prompt.
+        if (!commandSeen && strcmp(commandWord, "uci") == 0) {
+            uciRequested = 1;
+            return;
+        }
+        commandSeen = 1;
         // 4. A person at a terminal gets a prompt until the GUI announces itself.
         if (xboardMode == 0) printf("\n> ");
         // 5. The command.

@@ -10,9 +10,8 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "play/play.h"
 #include "search/search.h"
-
-constexpr const char* engineVersion = "1.19wb ZU";
 
 // ---------------------------------------------------------------------------
 // Protocol state (state.cpp)
@@ -32,6 +31,8 @@ extern int16_t lastScore;
 extern int32_t positionRefused;
 extern int32_t movesPlayed;
 extern int32_t firstMoveFlag;
+// The first command was "uci": CommandLoop has returned for the UCI front end.
+extern int32_t uciRequested;
 
 // The table size of the next game: the index bits a switch, a "memory"
 // command or the settings file chose (0: the default), and whether "memory"
@@ -76,6 +77,8 @@ void ReadHashSwitches(int argc, char** argv);
 void ApplySettings();
 void InitGame();
 
+// Returns at the end of input, a resignation or a draw claim, or when the
+// first command is "uci" (uciRequested).
 void CommandLoop();
 // The opponent's move word: the first empty word of a game passes
 // silently; a move played is counted in movesPlayed.
