@@ -49,7 +49,8 @@ bool TakeClearHashRequest();
 
 // The input queue, filled by the reader thread.
 void StartReader();
-// The next line, waiting for one; "quit" at the end of input.
+// The next line, waiting for one; "quit" once the input has ended and
+// every line before its end has been taken.
 std::string NextLine();
 // Whether the queue holds a line that ends a search (see UciHost).
 bool StopLineWaiting();

@@ -41,7 +41,9 @@ void Push(std::string line) {
     lineArrived.notify_one();
 }
 
-// The end of input is a "quit": the GUI has gone.
+// The end of input has been read: once the queue is empty, it is a "quit".
+bool inputEnded = false;
+
 void ReadInput() {
     char buffer[4096];
     std::string line;
@@ -53,7 +55,11 @@ void ReadInput() {
         }
     }
     if (!line.empty()) Push(line);
-    Push("quit");
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        inputEnded = true;
+    }
+    lineArrived.notify_one();
 }
 
 // "isready" lines at the front of the queue are answered (and "debug" and
@@ -72,11 +78,11 @@ void AnswerPassingLines() {
 bool infiniteSearch = false;
 
 // Whether the search in progress is to end: the line at the front of the
-// queue is "stop" or "quit" (for an infinite search: any line). A script
-// of commands sent at once thus runs each search to its limits. The caller
-// holds the queue's lock.
+// queue is "stop" or "quit" (for an infinite search: any line, or the end
+// of input). A script of commands sent at once, or piped in and ended,
+// thus runs each search to its limits. The caller holds the queue's lock.
 bool StopQueued() {
-    if (lines.empty()) return false;
+    if (lines.empty()) return infiniteSearch && inputEnded;
     if (infiniteSearch) return true;
     const std::string word = FirstWord(lines.front());
     return word == "stop" || word == "quit";
@@ -341,7 +347,8 @@ void StartReader() { std::thread(ReadInput).detach(); }
 
 std::string NextLine() {
     std::unique_lock<std::mutex> lock(queueMutex);
-    lineArrived.wait(lock, [] { return !lines.empty(); });
+    lineArrived.wait(lock, [] { return !lines.empty() || inputEnded; });
+    if (lines.empty()) return "quit";
     std::string line = std::move(lines.front());
     lines.pop_front();
     return line;
