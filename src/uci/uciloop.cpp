@@ -112,6 +112,7 @@ int tableBits = 0;
 bool positionRefused = false;
 int playedMoves = 0;       // moves of the last "position" command
 ClockPlanState clockPlan;
+int32_t timeAdjustTaken = 60;
 int16_t lastScore = 0;
 
 void AnswerUci() {
@@ -132,10 +133,16 @@ void SetUpPosition(const char* fen, const std::vector<std::string>& moves) {
         if (gameSeed == keysFromClock) gameSeed = CurrentHost().CalendarSeconds() | 1u;
         tableBits = bits;
     }
+    // The additive term of the clock planning: time_adjust (60 when 0),
+    // taken anew at a new game and whenever the settings change it.
+    const int32_t timeAdjust = settings.time_adjust != 0 ? settings.time_adjust : 60;
     if (newGameDue || !gameExists) {
-        clockPlan = ClockPlanState{settings.time_adjust != 0 ? settings.time_adjust : 60, 0};
+        clockPlan = ClockPlanState{timeAdjust, 0};
         lastScore = 0;
+    } else if (timeAdjust != timeAdjustTaken) {
+        clockPlan.timeAdjust = timeAdjust;
     }
+    timeAdjustTaken = timeAdjust;
     newGameDue = false;
     gameExists = true;
     positionRefused = false;
