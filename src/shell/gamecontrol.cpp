@@ -50,8 +50,8 @@ int EngineTurn() {
         return 1;
     }
 
-    // 1. Endgame switch, once per process, and the material analysis; it
-    //    may raise insufficientMaterial and drawishMaterial.
+    // 1. Endgame switch, once per process. 2. Material analysis; it may
+    //    raise insufficientMaterial and drawishMaterial.
     if (PrepareGameSearch(movesPlayed > 0)) {
         printf("%s", underscoreLine);
         printf("\n[tinHawk] endgame reached\n");

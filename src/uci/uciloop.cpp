@@ -211,8 +211,11 @@ int64_t ReadCount(std::istringstream& words) {
 void GoCommand(std::istringstream& words) {
     if (!gameExists) SetUpPosition(nullptr, {});
     // 1. The limits.
-    int64_t clock[2] = {-1, -1}, increment[2] = {0, 0};
-    int64_t movesToGo = 0, depth = 0, nodes = 0, mate = 0, moveTime = -1;
+    // A clock below zero (a GUI's flag has fallen) counts as zero: one
+    // iteration, at once; a depth below 1 as depth 1.
+    int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
+    bool haveClock[2] = {false, false}, haveDepth = false, haveMoveTime = false;
+    int64_t movesToGo = 0, depth = 0, nodes = 0, mate = 0, moveTime = 0;
     bool infinite = false;
     std::vector<std::string> searchMoves;
     std::string word;
@@ -222,15 +225,15 @@ void GoCommand(std::istringstream& words) {
             while ((haveWord = static_cast<bool>(words >> word)) && !IsGoKeyword(word)) searchMoves.push_back(word);
             continue;
         }
-        if (word == "wtime") clock[WHITE] = ReadCount(words);
-        else if (word == "btime") clock[BLACK] = ReadCount(words);
+        if (word == "wtime") clock[WHITE] = ReadCount(words), haveClock[WHITE] = true;
+        else if (word == "btime") clock[BLACK] = ReadCount(words), haveClock[BLACK] = true;
         else if (word == "winc") increment[WHITE] = ReadCount(words);
         else if (word == "binc") increment[BLACK] = ReadCount(words);
         else if (word == "movestogo") movesToGo = ReadCount(words);
-        else if (word == "depth") depth = ReadCount(words);
+        else if (word == "depth") depth = ReadCount(words), haveDepth = true;
         else if (word == "nodes") nodes = ReadCount(words);
         else if (word == "mate") mate = ReadCount(words);
-        else if (word == "movetime") moveTime = ReadCount(words);
+        else if (word == "movetime") moveTime = ReadCount(words), haveMoveTime = true;
         else if (word == "infinite") infinite = true;
         haveWord = static_cast<bool>(words >> word);
     }
@@ -249,25 +252,25 @@ void GoCommand(std::istringstream& words) {
     request.timeBudget = depthOnlyBudget;
     request.hardTimeLimit = 0;
     const uint8_t own = sideToMove, other = uint8_t(sideToMove ^ 1);
-    if (moveTime >= 0) {
-        const TurnBudget budget = PlanFixedTime(moveTime);
+    if (haveMoveTime) {
+        const TurnBudget budget = PlanFixedTime(moveTime > 0 ? moveTime : 0);
         request.timeBudget = budget.timeBudget;
         request.hardTimeLimit = budget.hardTimeLimit;
-    } else if (clock[own] >= 0) {
+    } else if (haveClock[own]) {
         ClockReading clocks;
-        clocks.ownCentiseconds = ClampToInt32(clock[own] / 10);
-        clocks.opponentKnown = clock[other] >= 0;
-        clocks.opponentSixths = ClampToInt32(clock[other] / 10 / 6);
+        clocks.ownCentiseconds = ClampToInt32(clock[own] > 0 ? clock[own] / 10 : 0);
+        clocks.opponentKnown = haveClock[other];
+        clocks.opponentSixths = ClampToInt32(clock[other] > 0 ? clock[other] / 10 / 6 : 0);
         // The moves to the control as "level" gives them, counted from
         // here; without them, sudden death planned as 40 moves as in CECP.
         clocks.movesPerControl = movesToGo > 0 ? ClampToInt32(movesToGo) : 40;
         clocks.movesPlayed = movesToGo > 0 ? 0 : playedMoves;
-        clocks.incrementMs = ClampToInt32(increment[own]);
+        clocks.incrementMs = ClampToInt32(increment[own] > 0 ? increment[own] : 0);
         const TurnBudget budget = PlanClockBudget(clocks, clockPlan);
         request.timeBudget = budget.timeBudget;
         request.hardTimeLimit = budget.hardTimeLimit;
     }
-    if (depth > 0) request.maxDepth = int8_t(depth < deepestDepth ? depth : deepestDepth);
+    if (haveDepth) request.maxDepth = int8_t(depth < 1 ? 1 : depth < deepestDepth ? depth : deepestDepth);
     if (nodes > 0) request.nodeLimit = uint64_t(nodes);
     if (mate > 0) {
         // A mate in N is found by an iteration of 2N - 1 plies.

@@ -136,6 +136,22 @@ TEST(UciGo, DepthSearchmovesAndNodes) {
         LegalMoves("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4"}), BestMove(searches[2])));
 }
 
+// Limits at or below zero (a GUI's fallen flag, a depth of 0) still give a
+// move at once: one iteration.
+TEST(UciGo, LimitsAtZeroGiveOneIteration) {
+    const auto searches = Searches(RunUci("position startpos\ngo depth 0\n"
+                                          "position startpos moves e2e4\ngo wtime 5000 btime -120\n"
+                                          "position startpos\ngo wtime -1 btime 5000\n"
+                                          "position startpos\ngo movetime 0\n"));
+    ASSERT_EQ(searches.size(), 4u);
+    for (const auto& search : searches) {
+        const auto infos = InfoLines(search);
+        ASSERT_FALSE(infos.empty());
+        EXPECT_EQ(Field(infos.back(), "depth"), "1") << infos.back();
+        EXPECT_NE(BestMove(search), "0000");
+    }
+}
+
 // Every info line has the fields in order, moves in coordinates.
 TEST(UciGo, InfoLineFormat) {
     const std::regex format(
