@@ -273,10 +273,11 @@ void GoCommand(std::istringstream& words) {
     if (haveDepth) request.maxDepth = int8_t(depth < 1 ? 1 : depth < deepestDepth ? depth : deepestDepth);
     if (nodes > 0) request.nodeLimit = uint64_t(nodes);
     if (mate > 0) {
-        // A mate in N is found by an iteration of 2N - 1 plies.
-        const int64_t plies = 2 * mate - 1;
-        request.mateMoves = ClampToInt32(mate);
-        if (plies < request.maxDepth) request.maxDepth = int8_t(plies);
+        // A mate in N is found by an iteration of 2N - 1 plies; no search
+        // goes deeper than 80, so larger numbers ask for nothing more.
+        const int64_t moves = mate < deepestDepth ? mate : deepestDepth;
+        request.mateMoves = int32_t(moves);
+        if (2 * moves - 1 < request.maxDepth) request.maxDepth = int8_t(2 * moves - 1);
     }
     if (infinite) {
         request.analyze = 1;

@@ -139,7 +139,7 @@ TEST(UciGo, DepthSearchmovesAndNodes) {
 // Limits at or below zero (a GUI's fallen flag, a depth of 0) still give a
 // move at once: one iteration.
 TEST(UciGo, LimitsAtZeroGiveOneIteration) {
-    const auto searches = Searches(RunUci("position startpos\ngo depth 0\n"
+    const auto searches = Searches(RunUci("position startpos\ngo depth 0 mate 9223372036854775807\n"
                                           "position startpos moves e2e4\ngo wtime 5000 btime -120\n"
                                           "position startpos\ngo wtime -1 btime 5000\n"
                                           "position startpos\ngo movetime 0\n"));
