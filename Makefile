@@ -13,8 +13,8 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build engine hardened-engine run test quick-test asan-test fuzz bench speed perft install uninstall package \
-	windows windows-test windows-bench windows-package clean
+.PHONY: all build engine hardened-engine run test quick-test asan-test fuzz bench speed perft uci-legality install uninstall \
+	package windows windows-test windows-bench windows-package clean
 
 all: build
 
@@ -67,6 +67,12 @@ bench: $(BUILD)/CMakeCache.txt
 speed: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tinhawk tinhawk-bench tinhawk-perft
 	tools/speed-compare.sh $(BUILD)
+
+# UCI answers on random positions checked against stockfish's "go perft 1"
+# (installs nothing: stockfish must be there). Not part of any test.
+uci-legality: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk
+	python3 tools/uci-legality --engine $(BUILD)/tinhawk --count $(COUNT) $(if $(SEED),--seed $(SEED))
 
 # Both perft tiers: every count of tests/data/perft.epd.
 perft: $(BUILD)/CMakeCache.txt

@@ -70,6 +70,22 @@ struct SettingKeyInfo {
 };
 int SettingKeyCount();
 SettingKeyInfo SettingKeyAt(int index);
+// A key of the settings file as a front end offers it to its GUI: its
+// range, whether it is an on/off switch, and the value that leaves the
+// engine as it is without the key (on/off: 0 or 1).
+struct SettingDescription {
+    const char* name;
+    int32_t minimum;
+    int32_t maximum;
+    bool onOff;
+    int32_t defaultValue;
+};
+// The keys in the order of the file's key table (SettingKeyCount above).
+SettingDescription DescribeSetting(int index);
+// Stores a key's value as a GUI's option sets it, after the file: the
+// value in force from now on, clamped silently to the range, with no echo.
+// Unlike the file, 0 switches an on/off key off. Returns 0 for no such key.
+int SetSettingValue(const char* key, int32_t value);
 // Index bits for the table size in megabytes that a command-line switch or
 // a use_hashsize value names (0 when it names none).
 int HashSwitchBits(int megabytes);

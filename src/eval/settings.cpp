@@ -242,6 +242,51 @@ void ApplySetting(const char* key, const char* valueText) {
     }
 }
 
+int SettingKeyCount() { return int(sizeof settingKeys / sizeof settingKeys[0]); }
+
+SettingDescription DescribeSetting(int index) {
+    const SettingKey& row = settingKeys[index];
+    const Settings fresh{};
+    SettingDescription description{row.name, row.minimum, row.maximum, false, 0};
+    switch (row.kind) {
+        case SettingKind::Switch:
+        case SettingKind::Resign:
+            // Off until a file (or an option) turns them on.
+            description.onOff = true;
+            break;
+        case SettingKind::Value:
+            description.defaultValue = fresh.*row.target;
+            // The table's policies and the statistics only ask "not 0?".
+            description.onOff = strncmp(row.name, "Use_", 4) == 0 || strcmp(row.name, "show_hash_stats") == 0;
+            break;
+        case SettingKind::ResignCount: description.defaultValue = fresh.resign_count; break;
+        case SettingKind::ResignScore: description.defaultValue = fresh.resignThreshold / 10; break;
+        case SettingKind::TimeAdjust: description.defaultValue = 60; break;  // what 0 keeps
+        case SettingKind::HashSize: break;                                   // 0: no size chosen
+    }
+    return description;
+}
+
+int SetSettingValue(const char* key, int32_t value) {
+    const SettingKey* row = FindSetting(key);
+    if (row == nullptr) return 0;
+    if (value < row->minimum) value = row->minimum;
+    if (value > row->maximum) value = row->maximum;
+    switch (row->kind) {
+        case SettingKind::Value:
+        case SettingKind::ResignCount:
+        case SettingKind::TimeAdjust: settings.*row->target = value; break;
+        case SettingKind::Switch: settings.*row->target = value != 0 ? 1 : 0; break;
+        case SettingKind::Resign:
+            settings.*row->target = value;
+            settings.resignEnabled = value != 0 ? 1 : 0;
+            break;
+        case SettingKind::ResignScore: settings.*row->target = value * 10; break;
+        case SettingKind::HashSize: settings.*row->target = HashSwitchBits(value); break;
+    }
+    return 1;
+}
+
 void ReadSettings(const char* fileName) {
     settingsFileName = fileName;
     // 1. A missing file leaves every setting as it is.
@@ -306,7 +351,6 @@ void ReadSettings(const char* fileName) {
     Tell(MessageId::SettingsDone);
 }
 
-int SettingKeyCount() { return int(sizeof settingKeys / sizeof settingKeys[0]); }
 
 SettingKeyInfo SettingKeyAt(int index) {
     const SettingKey& row = settingKeys[index];

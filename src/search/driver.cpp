@@ -32,6 +32,7 @@ void MoveToFront(Move* list, int index) {
 void LookForStop() {
     lastInputPoll = nodeCount;
     if (pollInput && InputPending()) stopSearch = 1;
+    if (pollInput && searchRequest.nodeLimit != 0 && nodeCount >= searchRequest.nodeLimit) stopSearch = 1;
     if (!pollClock) return;
     const int32_t hardStop = searchRequest.hardTimeLimit;
     if (hardStop > 0 && ReadClockMilliseconds() - searchStartMs >= hardStop) {
@@ -66,8 +67,9 @@ SearchResult Think(const SearchRequest& request) {
     for (PathMove*& slot : refTable) slot = nullptr;
     searchCounters = SearchCounters{};
     // Analysis looks at the input from iteration 2 on: its first iteration
-    // always runs whole and shows its line.
-    pollInput = 0;
+    // always runs whole and shows its line. A front end that reads its input
+    // beside the search (UCI) is watched from the start.
+    pollInput = request.watchInput ? 1 : 0;
     // A game search with a hard stop or someone to ask for "?" is watched
     // once the first root move of iteration 1 has its score, so that a move
     // is never played unsearched; after that, in every iteration, quiescence
@@ -125,6 +127,21 @@ SearchResult Think(const SearchRequest& request) {
         return result;
     }
 
+    // 6a. Only the root moves asked for, when the request names some that
+    //     are legal here; the others drop out of the list.
+    if (request.rootMoveCount > 0) {
+        uint8_t kept = 0;
+        for (int j = 0; j < count; j++) {
+            for (int k = 0; k < request.rootMoveCount; k++) {
+                if (SameMove(list[j], request.rootMoves[k])) {
+                    list[kept++] = list[j];
+                    break;
+                }
+            }
+        }
+        if (kept > 0) count = kept;
+    }
+
     // 7. Order the root list once; later only improving moves move.
     SortMoves(list, count);
 
@@ -176,8 +193,13 @@ SearchResult Think(const SearchRequest& request) {
             stopSearch = 1;
             break;
         }
+        if (n > 1 && request.watchInput &&
+            (InputPending() || (request.nodeLimit != 0 && nodeCount >= request.nodeLimit))) {
+            stopSearch = 1;
+            break;
+        }
         pollClock = n > 1 ? watchedSearch : 0;
-        pollInput = n > 1 && request.analyze ? 1 : 0;
+        pollInput = (n > 1 && request.analyze) || request.watchInput ? 1 : 0;
 
         // 10.3 Root loop.
         const int8_t childDepth = int8_t(n - 1);
@@ -246,6 +268,12 @@ SearchResult Think(const SearchRequest& request) {
                     mateEnded = true;
                     break;
                 }
+            }
+            // A mate as short as the one asked for ends the search too.
+            if (request.mateMoves > 0 && best >= mateScore - (2 * request.mateMoves - 1)) {
+                stopSearch = 1;
+                mateEnded = true;
+                break;
             }
         }
 

@@ -174,6 +174,13 @@ struct SearchRequest {
     // Asked now and then while a game search runs (not per node): 1 when the
     // GUI wants the move at once ("?"). Null: nobody asks.
     int (*moveNow)() = nullptr;
+    // A front end that reads its input beside the search (UCI) wants every
+    // search, not only analysis, to stop on a waiting "stop" or "quit".
+    int32_t watchInput = 0;
+    uint64_t nodeLimit = 0;        // stop once this many nodes are searched (0: none); looked at with the input
+    int32_t mateMoves = 0;         // stop on a mate in this many moves or fewer (0: only the shortest-mate rule)
+    const Move* rootMoves = nullptr;  // search only these root moves (legal ones; none: all)
+    int32_t rootMoveCount = 0;
 };
 
 // What the search found.

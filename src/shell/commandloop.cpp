@@ -6,28 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace {
-
-// Standard input read ahead of the loop: a game search looks at what is
-// waiting for a "?" and keeps every byte it reads here, in order, for the
-// loop and the edit to read as lines afterwards.
-std::string readAhead;
-// Bytes of readAhead already looked through for a "?".
-size_t moveNowScanned = 0;
-// The end of input (or a read error) has been met.
-bool inputEnded = false;
-
-// One read of standard input into readAhead; it blocks only when nothing is
-// waiting.
-void ReadMoreInput() {
-    char chunk[4096];
-    const long got = platform::ReadInput(chunk, sizeof chunk);
-    if (got <= 0) inputEnded = true;
-    else readAhead.append(chunk, size_t(got));
-}
 
 // A word without any of these characters is taken for a move: coordinate
 // moves (e2e4, e7e8q), castling as O-O and piece moves like Nf3 pass, while
@@ -43,6 +24,9 @@ int analysisDue = 0;
 // before that game existed still holds for it, and so do the limits and
 // clocks ("sd", "st", "time", "otim"): they were meant for this game.
 int forceBeforeGame = 0;
+
+// Only the first command may switch the protocol.
+int commandSeen = 0;
 
 void EnsureGame() {
     if (gameInitialized == 0) {
@@ -429,53 +413,6 @@ void HandleLine() {
 
 }  // namespace
 
-char* ReadInputLine(char* buffer, int size) {
-    const size_t most = size_t(size) - 1;
-    for (;;) {
-        const size_t lineEnd = readAhead.find('\n');
-        size_t take = 0;
-        if (lineEnd != std::string::npos && lineEnd < most) take = lineEnd + 1;
-        else if (readAhead.size() >= most) take = most;
-        else if (inputEnded) take = readAhead.size();
-        else {
-            ReadMoreInput();
-            continue;
-        }
-        if (take == 0) return nullptr;
-        memcpy(buffer, readAhead.data(), take);
-        buffer[take] = '\0';
-        readAhead.erase(0, take);
-        // A line ending in CR LF (a command file written on Windows, a GUI
-        // writing in text mode) reads as one ending in LF.
-        if (take >= 2 && buffer[take - 2] == '\r' && buffer[take - 1] == '\n') {
-            buffer[take - 2] = '\n';
-            buffer[take - 1] = '\0';
-        }
-        moveNowScanned = 0;
-        return buffer;
-    }
-}
-
-int LineWaiting() {
-    // The end of input counts too: the loop has to see it.
-    return !readAhead.empty() || inputEnded || platform::InputWaiting();
-}
-
-int MoveNowAsked() {
-    while (!inputEnded && platform::InputWaiting()) ReadMoreInput();
-    // Only whole lines count; a "?" is a line whose first word it is.
-    for (size_t lineEnd; (lineEnd = readAhead.find('\n', moveNowScanned)) != std::string::npos;
-         moveNowScanned = lineEnd + 1) {
-        size_t at = moveNowScanned;
-        while (at < lineEnd && (readAhead[at] == ' ' || readAhead[at] == '\t')) at++;
-        if (at < lineEnd && readAhead[at] == '?') {
-            const char next = readAhead[at + 1];
-            if (next == '\n' || next == ' ' || next == '\t' || next == '\r' || next == '\0') return 1;
-        }
-    }
-    return 0;
-}
-
 void PlayMoveWord(char* word) {
     if (!word[0]) {
         if (firstMoveFlag) {
@@ -507,6 +444,13 @@ void CommandLoop() {
         if (ReadInputLine(lineBuffer, sizeof lineBuffer) == nullptr) return;
         // 3. Empty and blank lines get neither prompt nor reply.
         if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
+        // 3a. A UCI GUI's first command is "uci": the CECP loop ends and
+        //     the UCI front end takes over, without a prompt.
+        if (!commandSeen && strcmp(commandWord, "uci") == 0) {
+            uciRequested = 1;
+            return;
+        }
+        commandSeen = 1;
         // 4. A person at a terminal gets a prompt until the GUI announces itself.
         if (xboardMode == 0) printf("\n> ");
         // 5. The command.

@@ -60,21 +60,18 @@ int EngineTurn() {
         return 1;
     }
 
-    // 1. Endgame switch, once per process.
-    if (EndgameReached()) {
+    // 1. Endgame switch, once per process. 2. Material analysis; it may
+    //    raise insufficientMaterial and drawishMaterial.
+    if (PrepareGameSearch(movesPlayed > 0)) {
         printf("%s", underscoreLine);
         printf("\n[tinHawk] endgame reached\n");
         printf("[tinhawk] activating endgame evaluation\n");
         printf("%s", underscoreLine);
     }
 
-    // 2. Material analysis; it may raise insufficientMaterial and drawishMaterial.
-    if (movesPlayed > 0) AnalyseMaterial();
-
     // 3. The search, with the budget of this turn's clocks.
     PlanTurnBudget();
-    SetEngineSide(sideToMove);
-    const SearchResult result = Think(MakeSearchRequest(maxDepth));
+    const SearchResult result = SearchSideToMove(MakeSearchRequest(maxDepth));
     lastScore = result.score;
     ActOnSearchEnd(result);
     const Move best = result.move;

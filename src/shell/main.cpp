@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "shell/shell.h"
 #include "shell/usage.h"
+#include "uci/uci.h"
 
 int main(int argc, char** argv) {
     // 1. The engine plays Black until told otherwise, and reports in CECP.
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     } catch (const FatalCondition&) {
         return 0;
     }
+    // 7. A UCI GUI: its front end runs to the end of the process.
+    if (uciRequested) RunUci();
     PrintAllocationCounts();
     return 0;
 }

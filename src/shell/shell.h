@@ -11,9 +11,8 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "play/play.h"
 #include "search/search.h"
-
-constexpr const char* engineVersion = "1.19wb ZU";
 
 // ---------------------------------------------------------------------------
 // Protocol state (state.cpp)
@@ -33,6 +32,8 @@ extern int16_t lastScore;
 extern int32_t positionRefused;
 extern int32_t movesPlayed;
 extern int32_t firstMoveFlag;
+// The first command was "uci": CommandLoop has returned for the UCI front end.
+extern int32_t uciRequested;
 
 // The table size of the next game: the index bits a switch, a "memory"
 // command or the settings file chose (0: the default), and whether "memory"
@@ -77,16 +78,9 @@ void ReadHashSwitches(int argc, char** argv);
 void ApplySettings();
 void InitGame();
 
+// Returns at the end of input, a resignation or a draw claim, or when the
+// first command is "uci" (uciRequested).
 void CommandLoop();
-// Standard input as the loop and the edit read it, line by line as fgets
-// would (at most size - 1 bytes, the line end kept; null at the end of
-// input), taking first what a game search has read ahead.
-char* ReadInputLine(char* buffer, int size);
-// A line of input is waiting, read ahead or on the descriptor.
-int LineWaiting();
-// A game search's look at the input: reads what is waiting without
-// blocking, keeps it for the loop, and answers 1 when a "?" line is in it.
-int MoveNowAsked();
 // The opponent's move word: the first empty word of a game passes
 // silently; a move played is counted in movesPlayed.
 void PlayMoveWord(char* word);

@@ -78,13 +78,12 @@ void ApplySettings() {
 // into the next one except what the protocol keeps on purpose.
 void InitGame() {
     // 1. Settings, and what of them the shell keeps itself.
-    ReadSettings("tinhawk.ini");
+    ReadGameSettings();
     ApplySettings();
     // 2. The keys (from the clock, or from key_seed, which replays a game, a
     //    report or a fuzz case byte for byte), the board with the initial
     //    position, and the table of the size in force.
-    const uint32_t keySeed = settings.key_seed != 0 ? uint32_t(settings.key_seed) : keysFromClock;
-    SetUpGame(nullptr, keySeed, hashSizeBits);
+    SetUpGame(nullptr, GameKeySeed(), hashSizeBits);
     // 3. The shell's per-game state.
     firstMoveFlag = 1;
     SetForceMode(0);

@@ -55,3 +55,6 @@ int32_t fixedTimePerMove = 0;
 int32_t controlTerm = 0;
 // Additive term of the budget formula.
 int32_t timeAdjust = 60;
+
+// The first command was "uci": the UCI front end takes over from the loop.
+int32_t uciRequested = 0;

@@ -6,16 +6,6 @@
 
 #include "shell/shell.h"
 
-namespace {
-
-// A hard stop in milliseconds with room for the way back to the GUI; never
-// 0, which would mean no limit.
-int64_t HardLimitFor(int64_t milliseconds) {
-    const int64_t margin = milliseconds / 10 < 50 ? milliseconds / 10 : 50;
-    return milliseconds - margin > 1 ? milliseconds - margin : 1;
-}
-
-}  // namespace
 
 // "level" MPS BASE INC: only the moves per control matter; sudden death
 // (0 moves) is planned as if 40 moves had to be made.
@@ -39,35 +29,23 @@ void ClockCommand(int32_t centiseconds) {
     if (!fixedTimePerMove) budgetFromClock = 1;
 }
 
-// The budget of the turn about to start is
-// T x (lead + timeAdjust + controlTerm) / 600 milliseconds, where the lead
-// rewards being ahead on the clock and controlTerm counts the plies left
-// until the time control (frozen once it has been reached). An opponent
-// clock not yet heard of in this game counts as equal to the engine's.
+// The budget of the turn about to start, from the latest "time" and "otim"
+// by the planning both front ends share (PlanClockBudget); the level's
+// increment is not counted in.
 void PlanTurnBudget() {
     if (!budgetFromClock) return;
-    const int32_t centiseconds = engineClock;
-    // 1. Both clocks in the same unit.
-    int32_t ownClock = centiseconds / 6;
-    int32_t otherClock = opponentClockKnown ? opponentClock : ownClock;
-    // 2. The lead over the opponent, if any.
-    int64_t lead = ownClock > otherClock ? (int64_t(ownClock) - otherClock) / 180 : 0;
-    // 3. The remaining-plies term; reaching the control exactly adds to the
-    //    additive term instead. KEEP: movesPlayed counts plies of both sides
-    //    and movesPerControl one side's moves, so the control counts as
-    //    reached halfway; the budget formula is tuned with this.
-    if (movesPlayed < movesPerControl) {
-        controlTerm = ClampToInt32(2 * int64_t(movesPerControl) - movesPlayed + lead);
-    } else if (movesPlayed == movesPerControl) {
-        timeAdjust = ClampToInt32(int64_t(timeAdjust) + 10);
-    }
-    // 4. The product is formed in 64 bits: a long clock or a large lead
-    //    would overflow 32 bits.
-    int64_t product = int64_t(centiseconds) * (lead + timeAdjust + controlTerm);
-    timeBudget = ClampToInt32(product / 600);
-    // 5. The hard stop: the budget only decides whether another iteration
-    //    begins, so a search is also cut off at a fifth of the clock.
-    hardTimeLimit = ClampToInt32(HardLimitFor(int64_t(centiseconds) * 10 / 5));
+    ClockReading clocks;
+    clocks.ownCentiseconds = engineClock;
+    clocks.opponentSixths = opponentClock;
+    clocks.opponentKnown = opponentClockKnown != 0;
+    clocks.movesPlayed = movesPlayed;
+    clocks.movesPerControl = movesPerControl;
+    ClockPlanState state{timeAdjust, controlTerm};
+    const TurnBudget budget = PlanClockBudget(clocks, state);
+    timeAdjust = state.timeAdjust;
+    controlTerm = state.controlTerm;
+    timeBudget = budget.timeBudget;
+    hardTimeLimit = budget.hardTimeLimit;
 }
 
 // "st": seconds per move, a fixed budget until the next "level" or "st".
@@ -76,13 +54,9 @@ void PlanTurnBudget() {
 void SecondsPerMoveCommand(int32_t seconds) {
     fixedTimePerMove = 1;
     budgetFromClock = 0;
-    timeBudget = ClampToInt32(int64_t(seconds) * 1000);
-    // The GUI's flag falls at the full time, and on a busy machine the reply
-    // can take a good part of a second to reach it: stop the search a fifth
-    // of the time per move early, but never more than a quarter second.
-    const int64_t milliseconds = int64_t(seconds) * 1000;
-    const int64_t margin = milliseconds / 5 < 250 ? milliseconds / 5 : 250;
-    hardTimeLimit = ClampToInt32(milliseconds - margin > 1 ? milliseconds - margin : 1);
+    const TurnBudget budget = PlanFixedTime(int64_t(seconds) * 1000);
+    timeBudget = budget.timeBudget;
+    hardTimeLimit = budget.hardTimeLimit;
 }
 
 // "sd": a depth limit that lasts until the next game; the budget becomes

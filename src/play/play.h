@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the two front ends (the CECP shell and the UCI front end) share:
+// the settings file of a new game, the key seed a game is set up with,
+// the time budget planned from the clocks, and a search of the side to
+// move. Nothing here prints; each front end words what it needs.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+// The engine's version, as both protocols name the engine (the build reads
+// its number from here).
+constexpr const char* engineVersion = "1.19wb ZU";
+
+// The settings file, read at every new game from the working folder.
+constexpr const char* settingsFileName = "tinhawk.ini";
+
+// Reads the settings file into the values in force.
+void ReadGameSettings();
+// The key seed of a new game: key_seed when the settings give one (a
+// replayable game), else keys drawn from the clock.
+uint32_t GameKeySeed();
+
+// The clocks of one turn. Units: centiseconds for the engine's clock, the
+// opponent's clock in sixths of a centisecond's count (as "otim" keeps it),
+// milliseconds for the increment.
+struct ClockReading {
+    int32_t ownCentiseconds = 0;
+    int32_t opponentSixths = 0;
+    bool opponentKnown = false;
+    int32_t movesPlayed = 0;      // plies of the game so far
+    int32_t movesPerControl = 40; // moves to the time control (sudden death plans with 40)
+    int32_t incrementMs = 0;      // added after every move (0: none)
+};
+
+// What the planning keeps from turn to turn: the additive term (raised once
+// the control is reached) and the remaining-plies term (frozen then).
+struct ClockPlanState {
+    int32_t timeAdjust = 60;
+    int32_t controlTerm = 0;
+};
+
+struct TurnBudget {
+    int32_t timeBudget;     // milliseconds: no iteration after the first starts once it has passed
+    int32_t hardTimeLimit;  // milliseconds: the search stops inside an iteration here
+};
+
+// The budget of the turn about to start from the clocks; updates the state.
+TurnBudget PlanClockBudget(const ClockReading& clocks, ClockPlanState& state);
+
+// A fixed time per move (CECP "st", UCI "movetime"): the budget is the whole
+// time, the hard stop a fifth of it early but never more than a quarter
+// second.
+TurnBudget PlanFixedTime(int64_t milliseconds);
+
+// Before a search of a game position: the endgame switch (once per process;
+// returns 1 when it happened now, for the front end to announce) and, when
+// the game has moves, the material analysis.
+int PrepareGameSearch(bool gameHasMoves);
+// Searches the side to move and returns what the search found.
+SearchResult SearchSideToMove(const SearchRequest& request);
+
+// ---------------------------------------------------------------------------
+// Standard input (input.cpp)
+// ---------------------------------------------------------------------------
+// Standard input line by line as fgets would read it (at most size - 1
+// bytes, the line end kept; null at the end of input), taking first what has
+// been read ahead; a line ending in CR LF reads as one ending in LF.
+char* ReadInputLine(char* buffer, int size);
+// A line of input is waiting, read ahead or on the descriptor.
+int LineWaiting();
+// A game search's look at the input: reads what is waiting without
+// blocking, keeps it for the loop, and answers 1 when a "?" line is in it.
+int MoveNowAsked();

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Transcripts of the real binary speaking UCI: the switch on a first "uci",
+// the identification and options, the replies of the simple commands, the
+// refusals, and how the process ends. The UCI part of the output is
+// compared byte for byte; searches appear only where their output is
+// fixed (no legal move, a refused position).
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "../shell/transcript.h"
+
+namespace {
+
+const std::string banner =
+    "\nTinHawk chess engine v1.19wb ZU\n"
+    "------------------------------\n"
+    "\nReleased 16 December 2026, (c) 2026 Varden\n"
+    "WinBoard protocol support by Varden [16 December 2026]\n"
+    "\n--------\n"
+    "\nThis version of TinHawk is Winboard only!.\n"
+    "\nIt must be loaded into a Winboard compatible\n"
+    "\nchess gui interface.\n\n"
+    "Type 'quit' or 'exit' to terminate\n\n"
+    "\n> ";
+
+// The answer to "uci": every settings key under its own name, range and
+// default (README, "The settings file"), after the table's two options.
+const std::string identification =
+    "id name TinHawk 1.19wb ZU\n"
+    "id author Varden\n"
+    "option name Hash type spin default 10 min 1 max 160\n"
+    "option name Clear Hash type button\n"
+    "option name use_bookthinker type check default false\n"
+    "option name use_resign type check default false\n"
+    "option name pawn_value type spin default 140 min 0 max 500\n"
+    "option name knight_value type spin default 400 min 0 max 1800\n"
+    "option name bishop_value type spin default 400 min 0 max 800\n"
+    "option name rook_value type spin default 600 min 0 max 1300\n"
+    "option name queen_value type spin default 1200 min 0 max 1800\n"
+    "option name king_value type spin default 3200 min 0 max 65535\n"
+    "option name Use_New type check default true\n"
+    "option name Use_Big1 type check default false\n"
+    "option name Use_BigAll type check default false\n"
+    "option name Use_Deep type check default false\n"
+    "option name Use_Old type check default false\n"
+    "option name show_hash_stats type check default false\n"
+    "option name castling_incentive type spin default 80 min -1000 max 1000\n"
+    "option name use_draw_offer type check default false\n"
+    "option name use_hashsize type spin default 0 min -2147483648 max 2147483647\n"
+    "option name time_adjust type spin default 60 min 0 max 1000\n"
+    "option name resign_count type spin default 3 min -2147483648 max 2147483647\n"
+    "option name resign_score type spin default 90 min 0 max 3276\n"
+    "option name pawn_value_endgame type spin default 160 min 0 max 500\n"
+    "option name knight_value_endgame type spin default 440 min 0 max 1800\n"
+    "option name bishop_value_endgame type spin default 460 min 0 max 800\n"
+    "option name rook_value_endgame type spin default 640 min 0 max 1300\n"
+    "option name queen_value_endgame type spin default 1200 min 0 max 1800\n"
+    "option name king_value_endgame type spin default 3200 min 0 max 65535\n"
+    "option name use_insuf_draw type check default false\n"
+    "option name key_seed type spin default 0 min -2147483648 max 2147483647\n"
+    "uciok\n";
+
+const std::string counters = "info string Allocated move lists: 0\ninfo string Allocated path moves: 0\n";
+
+TEST(UciStart, FirstCommandUciSwitchesAndQuitEnds) {
+    const transcript::Result r = transcript::Run("uci\nquit\n");
+    EXPECT_EQ(r.out, banner + "\n" + identification + counters);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+TEST(UciStart, EndOfInputEndsLikeQuit) {
+    const transcript::Result r = transcript::Run("\n  \nuci\n");
+    EXPECT_EQ(r.out, banner + "\n" + identification + counters);
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+// "uci" after another command is no switch: the CECP loop answers as it
+// always has (a word it does not know, silently before the first move).
+TEST(UciStart, UciLaterIsNoSwitch) {
+    const transcript::Result r = transcript::Run("xboard\nuci\nquit\n");
+    EXPECT_EQ(r.out.find("id name"), std::string::npos);
+    EXPECT_NE(r.out.find("tinhawk terminating!"), std::string::npos);
+}
+
+struct UciCase {
+    const char* name;
+    std::string input;     // after "uci", before the end of input
+    std::string expected;  // what follows "uciok" up to the counters
+};
+
+void PrintTo(const UciCase& c, std::ostream* os) { *os << c.name; }
+
+class UciTranscript : public testing::TestWithParam<UciCase> {};
+
+TEST_P(UciTranscript, AnswersExactly) {
+    const UciCase& c = GetParam();
+    const transcript::Result r = transcript::Run("uci\n" + c.input + "quit\n");
+    const std::string head = banner + "\n" + identification;
+    ASSERT_EQ(r.out.compare(0, head.size(), head), 0) << r.out;
+    ASSERT_GE(r.out.size(), head.size() + counters.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - counters.size()), counters) << r.out;
+    EXPECT_EQ(r.out.substr(head.size(), r.out.size() - head.size() - counters.size()), c.expected);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, 0);
+}
+
+const UciCase uciCases[] = {
+    {"isready", "isready\n", "readyok\n"},
+    {"ignored commands", "debug on\nregister later\nponderhit\nstop\ndebug off\nisready\n", "readyok\n"},
+    {"uci again", "uci\n", identification},
+    {"ucinewgame", "ucinewgame\nisready\n", "readyok\n"},
+    {"unknown command", "frobnicate now\n", "info string unknown command: frobnicate\n"},
+    {"options taken silently",
+     "setoption name Hash value 1\nsetoption name Clear Hash\nsetoption name use_resign value true\n"
+     "setoption name pawn_value value 100\nsetoption name castling_incentive value -5000\n"
+     "setoption name hash value 4\nsetoption name USE_DEEP value false\nisready\n",
+     "readyok\n"},
+    {"clear hash in a game", "position startpos\nsetoption name Clear Hash\nisready\n", "readyok\n"},
+    {"unknown option", "setoption name NoSuch value 3\n", "info string no option named 'NoSuch'\n"},
+    {"spin without number", "setoption name pawn_value value abc\n",
+     "info string pawn_value needs a number, not 'abc'\n"},
+    {"check without true or false", "setoption name Use_Deep value 1\n",
+     "info string Use_Deep takes true or false, not '1'\n"},
+    {"hash without number", "setoption name Hash value big\n",
+     "info string Hash needs a number of megabytes, not 'big'\n"},
+    {"setoption without name", "setoption value 3\n", "info string setoption needs a name\n"},
+    {"position without kind", "position sideways\n", "info string position needs startpos or fen, not 'sideways'\n"},
+    {"illegal move stops the list", "position startpos moves e2e4 e2e4 e7e5\n",
+     "info string illegal move e2e4: the position stops before it\n"},
+    {"move word that is no move", "position startpos moves e2e4 castle\n",
+     "info string illegal move castle: the position stops before it\n"},
+    {"empty board", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\ngo depth 3\n",
+     "info string illegal position refused: 8/8/8/8/8/8/8/8 w - - 0 1\nbestmove 0000\n"},
+    {"no black king", "position fen 8/8/8/8/8/8/8/4K3 w - - 0 1\ngo wtime 1000 btime 1000\n",
+     "info string illegal position refused: 8/8/8/8/8/8/8/4K3 w - - 0 1\nbestmove 0000\n"},
+    {"two white kings", "position fen 4k3/8/8/8/8/8/8/3KK3 w - - 0 1\ngo infinite\n",
+     "info string illegal position refused: 4k3/8/8/8/8/8/8/3KK3 w - - 0 1\nbestmove 0000\n"},
+    {"pawn on the last rank", "position fen 3Pk3/8/8/8/8/8/8/4K3 w - - 0 1\ngo depth 1\n",
+     "info string illegal position refused: 3Pk3/8/8/8/8/8/8/4K3 w - - 0 1\nbestmove 0000\n"},
+    {"pawn on the first rank", "position fen 4k3/8/8/8/8/8/8/p3K3 b - - 0 1\ngo depth 1\n",
+     "info string illegal position refused: 4k3/8/8/8/8/8/8/p3K3 b - - 0 1\nbestmove 0000\n"},
+    {"side not to move in check", "position fen 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\ngo depth 1\n",
+     "info string illegal position refused: 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1\nbestmove 0000\n"},
+    {"three checkers", "position fen 4k3/8/8/8/1b6/5n2/8/r3K3 w - - 0 1\ngo depth 1\n",
+     "info string illegal position refused: the side to move is checked by more than two pieces\nbestmove 0000\n"},
+    {"refused position takes no moves", "position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4\ngo depth 1\n",
+     "info string illegal position refused: 8/8/8/8/8/8/8/8 w - - 0 1\nbestmove 0000\n"},
+    {"a good position after a refused one", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\n"
+     "position fen 6k1/5ppp/8/8/8/8/8/K3R3 w - - 0 1 moves e1e8\ngo depth 2\n",
+     "info string illegal position refused: 8/8/8/8/8/8/8/8 w - - 0 1\n"
+     "info depth 0 score mate 0\nbestmove 0000\n"},
+    {"mated", "position fen R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1\ngo depth 3\n",
+     "info depth 0 score mate 0\nbestmove 0000\n"},
+    {"stalemate", "position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo movetime 500\n",
+     "info depth 0 score cp 0\nbestmove 0000\n"},
+    {"stalemate in infinite waits for stop", "position fen k7/2Q5/1K6/8/8/8/8/8 b - - 0 1\ngo infinite\nstop\n",
+     "info depth 0 score cp 0\nbestmove 0000\n"},
+    {"searchmoves with no legal move named",
+     "position fen R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1\ngo depth 1 searchmoves e2e4\n",
+     "info string searchmoves: e2e4 is not a legal move here, left out\ninfo depth 0 score mate 0\nbestmove 0000\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, UciTranscript, testing::ValuesIn(uciCases),
+                         [](const testing::TestParamInfo<UciCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p; p++)
+                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// The settings file is read first and reported in UCI words; its echo and
+// progress lines are left out.
+TEST(UciSettings, FileProblemsBecomeInfoStrings) {
+    const transcript::Result r = transcript::RunWithSettings(
+        "*pawn_value 2000\n*use_hashsize 5\n*knight_value 300\n", "uci\nposition startpos\nisready\nquit\n");
+    const std::string head = banner + "\n" + identification;
+    ASSERT_EQ(r.out.compare(0, head.size(), head), 0) << r.out;
+    EXPECT_EQ(r.out.substr(head.size()),
+              "info string tinhawk.ini: pawn_value 2000 out of range 0..500, using 500\n"
+              "info string use_hashsize names no supported table size; the default table is used\n"
+              "readyok\n" +
+                  counters);
+}
+
+}  // namespace
