@@ -94,10 +94,9 @@ void RunAnalysis() {
     // 2. The engine only records moves while it analyses.
     analyzeMode = 1;
     SetForceMode(1);
-    // 3. Values and tables for the material on the board.
+    // 3. Values and tables for the material on the board (the analysis sets
+    //    them itself).
     AnalyseMaterial();
-    SetPieceValues();
-    ScaleBaseTables();
     // 4. Search for the side to move; the move is neither played nor printed.
     SetEngineSide(sideToMove);
     SearchRequest request = MakeSearchRequest(80);
@@ -203,7 +202,6 @@ void NewCommand() {
 void EditCommand() {
     EnsureGame();
     EditBoard();
-    boardEdited = 1;
     // A set-up without its two kings is refused at once.
     positionRefused = 0;
     if (PositionRefused(1)) return;
