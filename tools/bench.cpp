@@ -4,16 +4,22 @@
 // count is the same on every run and in every build type; any change of it
 // is a change of what the engine does.
 //
-//     tinhawk-bench [DEPTH]
+//     tinhawk-bench [--full] [DEPTH]
+//
+// --full benches the full-strength mode (settings key full_strength 1) at its
+// own default depth; its signature is kept beside the design's.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "full/full.h"
 #include "quiet.h"
 #include "search/search.h"
 
 namespace {
 
 constexpr int defaultDepth = 5;
+constexpr int defaultFullDepth = 12;
 constexpr uint32_t benchSeed = 20261216;
 
 // Openings, middlegames with tactics, endgames of every kind, a mate.
@@ -54,10 +60,13 @@ const char* const benchPositions[] = {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    int depth = defaultDepth;
-    if (argc > 1 && !ParseNumber(argv[1], depth)) depth = 0;
-    if (depth < 1 || depth > 80) {
-        printf("usage: tinhawk-bench [DEPTH 1..80]\n");
+    int arg = 1;
+    const bool fullMode = argc > arg && std::strcmp(argv[arg], "--full") == 0;
+    if (fullMode) arg++;
+    int depth = fullMode ? defaultFullDepth : defaultDepth;
+    if (argc > arg && !ParseNumber(argv[arg], depth)) depth = 0;
+    if (depth < 1 || depth > 80 || argc > arg + 1) {
+        printf("usage: tinhawk-bench [--full] [DEPTH 1..80]\n");
         return 1;
     }
 
@@ -72,7 +81,9 @@ int main(int argc, char** argv) {
         {
             QuietOutput quiet;
             ResetEngineState();
+            settings.full_strength = fullMode ? 1 : 0;
             loaded = SetUpGame(fen, benchSeed, 0);
+            if (fullMode) full::ClearSearchState();
         }
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
@@ -93,11 +104,12 @@ int main(int argc, char** argv) {
         }
         const double seconds = ReadClockSeconds() - start;
         totalSeconds += seconds;
-        totalNodes += nodeCount;
+        const unsigned long positionNodes = fullMode ? (unsigned long)full::nodes : (unsigned long)nodeCount;
+        totalNodes += positionNodes;
 
         char text[8] = "none   ";
         if (result.move.from != 0) FormatMove(result.move, text);
-        printf("%2d %-7s %6d %10lu  %s\n", index, text, int(result.score), (unsigned long)nodeCount, fen);
+        printf("%2d %-7s %6d %10lu  %s\n", index, text, int(result.score), positionNodes, fen);
         if (moveListCount != 0 || pathMoveCount != 0) {
             printf("leak after position %d: %d move lists, %d path moves\n", index, int(moveListCount),
                    int(pathMoveCount));

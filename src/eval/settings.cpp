@@ -88,6 +88,7 @@ const SettingKey settingKeys[] = {
     {"king_value_endgame", &Settings::king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0, 0, kingMax},
     {"use_insuf_draw", &Settings::use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
     {"key_seed", &Settings::key_seed, "\n[tinhawk] key seed = %d\n", SettingKind::Value, 0, anyValue, anyValueMax},
+    {"full_strength", &Settings::full_strength, "\n[tinhawk] full strength = %d\n", SettingKind::Value, 0, 0, 1},
 };
 
 // The file the entries come from, for the messages of ApplySetting.

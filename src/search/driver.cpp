@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "full/full.h"
 #include "search/search.h"
 
 namespace {
@@ -55,6 +56,9 @@ void SortMoves(Move* list, int count) {
 }
 
 SearchResult Think(const SearchRequest& request) {
+    // The full-strength mode has a search of its own (src/full).
+    if (settings.full_strength) return full::Think(request);
+
     // 1. Clocks, counters and the one-shot stop request.
     searchRequest = request;
     const int64_t startMs = ReadClockMilliseconds();
