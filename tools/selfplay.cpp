@@ -10,7 +10,8 @@
 // A SPEC is "full" (every technique on), "full-X-Y" (the full search with
 // the techniques X and Y off; names as in full::Features, e.g. nullMove),
 // or "design" (the design's search; it plays to --design-depth, 5 by
-// default, since it has no node limit). Rounds repeat the openings file.
+// default, since it has no node limit). Rounds repeat the openings file,
+// each on a node limit a tenth larger than the last.
 // Games end by mate, stalemate, threefold repetition, the fifty-move rule,
 // insufficient material, both full players agreeing that one side is
 // 1000 centipawns ahead for four plies, or the ply cap (a draw).
@@ -309,8 +310,11 @@ int main(int argc, char** argv) {
                 const Player& black = colour == 0 ? b : a;
                 std::vector<std::string> positions;
                 const char* reason = "";
+                // Each round plays the openings again on a node limit a tenth
+                // larger, so that its games differ from the last round's.
+                const uint64_t roundNodes = nodeLimit + nodeLimit * uint64_t(round) / 10;
                 const double whiteResult =
-                    PlayGame(openings[o], white, black, nodeLimit, depth, designDepth, cap, positions, &reason);
+                    PlayGame(openings[o], white, black, roundNodes, depth, designDepth, cap, positions, &reason);
                 const double aResult = colour == 0 ? whiteResult : 1.0 - whiteResult;
                 scores.push_back(aResult);
                 if (aResult == 1.0) wins++;

@@ -371,15 +371,17 @@ int Search(int depth, int alpha, int beta, int ply) {
         const bool quiet = IsQuiet(m);
         const bool killer = SameMove(m, killers[ply][0]) || SameMove(m, killers[ply][1]);
 
-        // 9. Pruning of late moves far below alpha (never the first move).
+        // 9. Pruning of late moves far below alpha (never the first move, and
+        //    never a quiet move that gives check: it is played to find out).
+        bool prunable = false;
         if (!root && !inCheck && best > -mateBound && searched > 0) {
             if (quiet) {
                 quietsSeen++;
                 if (features.lateMovePruning && !isPv && depth <= 7 &&
                     quietsSeen > (3 + depth * depth) / (improving ? 1 : 2))
-                    continue;
+                    prunable = true;
                 if (features.futility && !isPv && depth <= 6 && eval + 100 + 80 * depth <= alpha && !killer)
-                    continue;
+                    prunable = true;
             } else if (features.seeOrdering && depth <= 6 && buffer.score[i] < 0 && See(m) < -100 * depth) {
                 continue;
             }
@@ -387,6 +389,10 @@ int Search(int depth, int alpha, int beta, int ply) {
 
         Play(m, ply);
         const bool givesCheck = InCheck();
+        if (prunable && !givesCheck) {
+            UnmakeMove();
+            continue;
+        }
         int score;
         const int newDepth = depth - 1;
         if (searched == 0) {
@@ -458,6 +464,7 @@ struct DeepeningLimits {
     int maxDepth;
     bool timed;          // a clock search: the soft limits below apply
     int64_t optimumMs;   // no new iteration beyond this (scaled by stability)
+    int64_t budgetMs;    // nor beyond the shell's budget
     const SearchRequest* report;  // thinking lines to print, or null
 };
 
@@ -529,9 +536,11 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
         if (limits.timed) {
             const int64_t elapsed = ReadClockMilliseconds() - startMs;
             // A stable best move needs less time; a changing one more.
-            const int64_t scaled = stableIterations >= 3 ? limits.optimumMs * 6 / 10
-                                   : stableIterations == 0 ? limits.optimumMs * 15 / 10
-                                                           : limits.optimumMs;
+            int64_t scaled = stableIterations >= 3 ? limits.optimumMs * 6 / 10
+                             : stableIterations == 0 ? limits.optimumMs * 15 / 10
+                                                     : limits.optimumMs;
+            // The shell's budget stays the last moment an iteration may begin.
+            if (scaled > limits.budgetMs) scaled = limits.budgetMs;
             if (elapsed >= scaled) break;
             if (elapsed >= hardStopMs / 2) break;
         }
@@ -585,7 +594,7 @@ ToolResult SearchFor(const ToolLimits& limits) {
         out.score = InCheck() ? -mateValue : 0;
         return out;
     }
-    DeepeningLimits deepening{limits.depth, false, 0, nullptr};
+    DeepeningLimits deepening{limits.depth, false, 0, 0, nullptr};
     const DeepeningResult found = Deepen(deepening);
     out.move = found.move.from ? found.move : rootMoves.move[0];
     out.score = found.score;
@@ -632,6 +641,7 @@ SearchResult Think(const SearchRequest& request) {
                                                               : (int64_t(request.hardTimeLimit) + 50) * 5;
             limits.timed = true;
             limits.optimumMs = clock / 30;
+            limits.budgetMs = request.timeBudget;
             if (limits.optimumMs > request.timeBudget) limits.optimumMs = request.timeBudget;
         }
     }

@@ -1,6 +1,6 @@
 # Runs the bench and compares its node count with the stored signature.
-# Usage: cmake -DBENCH=path -DEXPECTED=N -P checkbench.cmake
-execute_process(COMMAND ${BENCH} OUTPUT_VARIABLE output RESULT_VARIABLE status)
+# Usage: cmake -DBENCH=path [-DBENCH_ARGS=--full] -DEXPECTED=N -P checkbench.cmake
+execute_process(COMMAND ${BENCH} ${BENCH_ARGS} OUTPUT_VARIABLE output RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "bench failed (${status}):\n${output}")
 endif()
