@@ -464,7 +464,8 @@ struct DeepeningLimits {
     int maxDepth;
     bool timed;          // a clock search: the soft limits below apply
     int64_t optimumMs;   // no new iteration beyond this (scaled by stability)
-    int64_t budgetMs;    // nor beyond the shell's budget
+    bool budgeted;       // the shell's budget applies (not in analysis)
+    int64_t budgetMs;    // no new iteration beyond the shell's budget
     const SearchRequest* report;  // thinking lines to print, or null
 };
 
@@ -533,6 +534,9 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
         if (std::abs(value) > mateBound && depth >= 2 * (mateValue - std::abs(value)) + 2 &&
             !(limits.report && limits.report->analyze))
             break;
+        // The shell's budget: no iteration begins once it has passed (a
+        // depth-only search has a budget it never reaches).
+        if (limits.budgeted && ReadClockMilliseconds() - startMs >= limits.budgetMs) break;
         if (limits.timed) {
             const int64_t elapsed = ReadClockMilliseconds() - startMs;
             // A stable best move needs less time; a changing one more.
@@ -594,7 +598,7 @@ ToolResult SearchFor(const ToolLimits& limits) {
         out.score = InCheck() ? -mateValue : 0;
         return out;
     }
-    DeepeningLimits deepening{limits.depth, false, 0, 0, nullptr};
+    DeepeningLimits deepening{limits.depth, false, 0, false, 0, nullptr};
     const DeepeningResult found = Deepen(deepening);
     out.move = found.move.from ? found.move : rootMoves.move[0];
     out.score = found.score;
@@ -618,17 +622,25 @@ SearchResult Think(const SearchRequest& request) {
         ReportGameEnd(result.mated != 0);
         return result;
     }
-    if (request.maxDepth < 0) return result;
+    // A depth limit of 0 asks for no move, as in the design's mode; below 0
+    // no iteration runs and the first move stands.
+    if (request.maxDepth == 0) return result;
+    if (request.maxDepth < 0) {
+        result.move = rootMoves.move[0];
+        return result;
+    }
 
     // 2. Limits. A fixed time per move ("st": a budget of whole seconds and
     //    a hard stop just below it) is used in full; on a clock the search
     //    aims at a share of the clock (estimated from the hard stop, a fifth
     //    of it) and never passes the hard stop.
     DeepeningLimits limits{};
-    limits.maxDepth = request.stopAtOnce ? 1 : request.maxDepth < 1 ? 1 : request.maxDepth;
+    limits.maxDepth = request.stopAtOnce ? 1 : request.maxDepth;
     if (limits.maxDepth > maxSearchPly - 1) limits.maxDepth = maxSearchPly - 1;
     limits.report = request.post || request.ics ? &request : nullptr;
     pollInputNow = request.analyze != 0;
+    limits.budgeted = !request.analyze;
+    limits.budgetMs = request.timeBudget;
     if (!request.analyze && request.hardTimeLimit > 0) {
         pollClockNow = true;
         hardStopMs = request.hardTimeLimit;
@@ -641,7 +653,6 @@ SearchResult Think(const SearchRequest& request) {
                                                               : (int64_t(request.hardTimeLimit) + 50) * 5;
             limits.timed = true;
             limits.optimumMs = clock / 30;
-            limits.budgetMs = request.timeBudget;
             if (limits.optimumMs > request.timeBudget) limits.optimumMs = request.timeBudget;
         }
     }
