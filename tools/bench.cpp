@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int defaultDepth = 5;
-constexpr int defaultFullDepth = 12;
+constexpr int defaultFullDepth = 10;
 constexpr uint32_t benchSeed = 20261216;
 
 

@@ -44,7 +44,7 @@ int See(const Move& move);
 struct Features {
     bool aspiration = true;
     bool nullMove = true;
-    bool lateMoveReductions = true;
+    bool lateMoveReductions = false;  // off: no gain measured yet (see the README)
     bool checkExtension = true;
     bool reverseFutility = true;
     bool futility = true;

@@ -1,6 +1,6 @@
 # The full-strength mode's bench signature: the node count of
 # tinhawk-bench --full at its default depth, kept like the design's.
-set(TINHAWK_FULL_BENCH_NODES 1162834)
+set(TINHAWK_FULL_BENCH_NODES 1641217)
 if(TARGET tinhawk-bench)
   add_test(NAME full.bench-signature
     COMMAND ${CMAKE_COMMAND}
