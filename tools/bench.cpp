@@ -2,7 +2,8 @@
 // prints the total node count, the signature of the search's behaviour.
 // Keys come from a fixed seed and every position gets a fresh table, so the
 // count is the same on every run and in every build type; any change of it
-// is a change of what the engine does.
+// is a change of what the engine does. The engine's own reports go to the
+// quiet host, so only the bench's lines remain.
 //
 //     tinhawk-bench [--full] [DEPTH]
 //
@@ -14,7 +15,6 @@
 
 #include "full/full.h"
 #include "benchpositions.h"
-#include "quiet.h"
 #include "search/search.h"
 
 namespace {
@@ -22,7 +22,6 @@ namespace {
 constexpr int defaultDepth = 5;
 constexpr int defaultFullDepth = 10;
 constexpr uint32_t benchSeed = 20261216;
-
 
 }  // namespace
 
@@ -45,14 +44,10 @@ int main(int argc, char** argv) {
         index++;
         // A fresh engine set up as for a new game, with the position from
         // the list and the default table.
-        int loaded;
-        {
-            QuietOutput quiet;
-            ResetEngineState();
-            settings.full_strength = fullMode ? 1 : 0;
-            loaded = SetUpGame(fen, benchSeed, 0);
-            if (fullMode) full::ClearSearchState();
-        }
+        ResetEngineState();
+        settings.full_strength = fullMode ? 1 : 0;
+        const int loaded = SetUpGame(fen, benchSeed, 0);
+        if (fullMode) full::ClearSearchState();
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
             return 1;
@@ -65,11 +60,7 @@ int main(int argc, char** argv) {
         request.maxDepth = int8_t(depth);
         request.timeBudget = depthOnlyBudget;
         const double start = ReadClockSeconds();
-        SearchResult result;
-        {
-            QuietOutput quiet;
-            result = Think(request);
-        }
+        const SearchResult result = Think(request);
         const double seconds = ReadClockSeconds() - start;
         totalSeconds += seconds;
         const unsigned long positionNodes = fullMode ? (unsigned long)full::nodes : (unsigned long)nodeCount;

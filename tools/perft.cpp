@@ -17,8 +17,6 @@
 #include <cstring>
 #include <string>
 
-#include "board/movetext.h"
-#include "quiet.h"
 #include "search/search.h"
 
 namespace {
@@ -47,19 +45,6 @@ bool bulkCount = false;
     return nodes;
 }
 
-// Coordinate text of a move (e2e4, e7e8q), the form other engines print.
-void CoordinateText(const Move& move, char text[6]) {
-    text[0] = char('a' + FileOf(move.from) - 1);
-    text[1] = char('0' + RankOf(move.from));
-    text[2] = char('a' + FileOf(move.to) - 1);
-    text[3] = char('0' + RankOf(move.to));
-    text[4] = 0;
-    if (move.promotion) {
-        text[4] = movetext::PromotionLetter(move.promotion);
-        text[5] = 0;
-    }
-}
-
 uint64_t Divide(int depth) {
     MoveList list = nullptr;
     uint8_t count = 0;
@@ -81,10 +66,9 @@ uint64_t Divide(int depth) {
 constexpr uint32_t perftSeed = 20240101u;
 
 // The set-up of a new game, with fixed keys and without a transposition
-// table. ClearBoard's empty line of the sums is not perft's output.
+// table; what the set-up reports goes to the quiet host.
 bool SetPosition(const char* text) {
     const bool start = strcmp(text, "startpos") == 0;
-    QuietOutput quiet;
     return SetUpGame(start ? nullptr : text, perftSeed, noTable) != 0;
 }
 

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "full/full.h"
-#include "quiet.h"
 #include "search/search.h"
 
 namespace {
@@ -98,7 +97,7 @@ std::string CurrentFen() {
             }
             if (empty) fen += char('0' + empty), empty = 0;
             const char letters[] = "pnbrqk";
-            char letter = letters[KindIndex(piece)];
+            char letter = letters[pieceKindTable.kind[piece]];
             if (piece & WHITE) letter = char(letter - 'a' + 'A');
             fen += letter;
         }
@@ -160,7 +159,6 @@ struct MoveChoice {
 MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int designDepth) {
     MoveChoice choice{};
     if (player.design) {
-        QuietOutput quiet;
         settings.full_strength = 0;
         InitTransTable(tableBits);
         memset(historyTable, 0, sizeof historyTable);
@@ -192,11 +190,8 @@ MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int d
 // game's quiet positions to the record.
 double PlayGame(const std::string& fen, const Player& white, const Player& black, uint64_t nodeLimit, int depth,
                 int designDepth, int cap, std::vector<std::string>& positions, const char** reason) {
-    {
-        QuietOutput quiet;
-        ResetEngineState();
-        SetUpGame(fen.c_str(), keySeed, tableBits);
-    }
+    ResetEngineState();
+    SetUpGame(fen.c_str(), keySeed, tableBits);
     int winningPlies = 0, winningSide = -1;
     for (int ply = 0;; ply++) {
         if (LegalMoveCount() == 0) {

@@ -123,7 +123,7 @@ void ScanChecksAndPins() {
         // knights.
         unsigned lines = 0;
         for (uint64_t aligned = AlignedSliders(king, enemy); aligned; aligned &= aligned - 1)
-            lines |= 1u << lineTable.line[squareBits.square[__builtin_ctzll(aligned)] - king + deltaOffset];
+            lines |= 1u << lineTable.line[squareBits.square[std::countr_zero(aligned)] - king + deltaOffset];
 
         // 2. Sliders, lines 17, 16, 15, -16, -15, 1, -17, -1.
         constexpr Piece diagonal = BISHOP | QUEEN, straight = ROOK | QUEEN;
@@ -187,7 +187,7 @@ int IsSquareAttacked(Square square, uint8_t byColour) {
         (pieceBitboards[KING | byColour] & squareMasks.king[square]))
         return 1;
     for (uint64_t aligned = AlignedSliders(square, byColour); aligned; aligned &= aligned - 1) {
-        const Square from = squareBits.square[__builtin_ctzll(aligned)];
+        const Square from = squareBits.square[std::countr_zero(aligned)];
         const int step = StepTowards(square, from);
         int between = square + step;
         while (board[between] == EMPTY) between += step;

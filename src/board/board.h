@@ -11,7 +11,9 @@
 // protocol's view of the game), it hands it over through a setter.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 // ---------------------------------------------------------------------------
 // Squares: 16 x row + column on a 12 x 16 mailbox. Rank r lies in row r + 1,
@@ -57,9 +59,9 @@ constexpr Piece EMPTY = 0x00, OFF_BOARD = 0x80;
 constexpr Piece KIND_BITS = 0x7E;
 
 // Tables with one entry per kind are indexed pawn 0, knight 1, bishop 2,
-// rook 3, queen 4, king 5. KindIndex finds the index of a piece code by
-// testing its kind bits in that order (the order every lookup by kind has
-// always used); a code without a kind bit gives -1.
+// rook 3, queen 4, king 5. pieceKindTable gives the index of a piece code
+// by testing its kind bits in that order (the order every lookup by kind
+// has always used); a code without a kind bit gives -1.
 constexpr int pieceKinds = 6;
 
 struct PieceKindTable {
@@ -77,8 +79,6 @@ struct PieceKindTable {
     }
 };
 inline constexpr PieceKindTable pieceKindTable;
-
-inline int KindIndex(Piece piece) { return pieceKindTable.kind[piece]; }
 
 // The piece kind a letter names (p n b r q k, either case), 0 for another letter.
 Piece KindFromLetter(char letter);
@@ -129,9 +129,7 @@ struct Move {
 static_assert(sizeof(Move) == 8, "a move is one 64-bit word");
 
 inline uint64_t MoveWord(const Move& move) {
-    uint64_t word;
-    __builtin_memcpy(&word, &move, sizeof word);
-    return word;
+    return std::bit_cast<uint64_t>(move);
 }
 
 inline bool SameMove(const Move& a, const Move& b) { return MoveWord(a) == MoveWord(b); }
@@ -182,23 +180,6 @@ constexpr int gamePlyLimit = maxPly - 100;
 // ---------------------------------------------------------------------------
 // The position (position.cpp)
 // ---------------------------------------------------------------------------
-extern uint8_t board[boardEntries];
-extern uint8_t sideToMove;
-extern Square kingSquare[2];
-extern uint8_t pieceCount[2];
-extern PieceEntry pieceList[2][16];
-// The squares of each piece code, one bit per square (SquareBit), kept with
-// the lists; the check scan and the attack test ask them which pieces stand
-// on a line or a jump away instead of asking every piece.
-extern uint64_t pieceBitboards[256];
-extern uint8_t pieceIndex[squareEntries];
-extern int32_t material[2];
-extern int16_t pieceSquareSum[2];
-extern Square lastTo;
-
-extern uint16_t gamePly;
-extern uint16_t redoLimit;
-extern Move moveHistory[maxPly];
 // What the text of a stored move depends on besides the move itself: the
 // piece on its from square and the formatting context (movetext.h) at the
 // moment it was stored. PlyNotation writes the text when it is wanted.
@@ -206,34 +187,170 @@ struct NotationRecord {
     Piece piece;
     uint8_t context;
 };
-extern NotationRecord notationHistory[maxPly];
-extern uint64_t hashHistory[maxPly];  // low 32 bits are the key's first (low) word
-extern uint8_t castlingHistory[maxPly];
-extern uint16_t epHistory[maxPly];
-extern uint16_t irreversiblePly[maxPly];
+
+// A square of the mailbox that lies on the board.
+constexpr bool OnBoard(int square) {
+    const int file = square & 15, row = square >> 4;
+    return square >= 0 && square < squareEntries && file >= 1 && file <= 8 && row >= 2 && row <= 9;
+}
+
+// The one position of the engine and its per-ply history. A fresh record is
+// an empty board with White to move and an empty history: a set-up starts
+// with `enginePosition = Position{}`. The names below the record are the ones the
+// engine reads and writes it by; each is the record's member at a fixed
+// address, so the hot path indexes it as directly as a plain array.
+struct Position {
+    // 12 x 16 mailbox indexed by square: 0x80 on the frame (square 0
+    // included), 0 on an empty board square, else the piece code. The frame
+    // lets a ray step off any edge and still read a byte that stops it.
+    uint8_t board[boardEntries];
+    // Colour to move: 1 White, 0 Black.
+    uint8_t sideToMove = WHITE;
+    // Square of each colour's king, 0 while the colour has none.
+    Square kingSquare[2] = {};
+    // Live entries of each colour's piece list (kings included), 0..16.
+    uint8_t pieceCount[2] = {};
+    // Per colour, the pieces in generation order: slots 0 .. pieceCount - 1.
+    PieceEntry pieceList[2][16] = {};
+    // The squares of each piece code, one bit per square (SquareBit), kept
+    // with the lists; the check scan and the attack test ask them which
+    // pieces stand on a line or a jump away instead of asking every piece.
+    uint64_t pieceBitboards[256] = {};
+    // Slot of an occupied square's piece in its colour's list; stale elsewhere.
+    uint8_t pieceIndex[squareEntries] = {};
+    // Sum of pieceValue over each colour's pieces at the times they were
+    // placed or captured, in evaluation units (a pawn is 140 by default).
+    int32_t material[2] = {};
+    // Running piece-square sum per colour (wraps modulo 2^16), plus the
+    // capture and castling adjustments made by MakeMove.
+    int16_t pieceSquareSum[2] = {};
+    // Destination of the last move made, 0 at ply 0; read by the move ordering.
+    Square lastTo = 0;
+    // Half-moves since the position was set up (search plies included), and
+    // one past the highest ply whose move and notation entries are valid.
+    uint16_t gamePly = 0;
+    uint16_t redoLimit = 0;
+    // Per ply: the move made at that ply and what its text is made from.
+    Move moveHistory[maxPly] = {};
+    NotationRecord notationHistory[maxPly] = {};
+    // Per ply: the Zobrist key of the position at that ply (its low 32 bits
+    // are the key's first, low word).
+    uint64_t hashHistory[maxPly] = {};
+    // Per ply: castling rights (WS | WL | BS | BL).
+    uint8_t castlingHistory[maxPly] = {};
+    // Per ply: the square a pawn just passed with its double step, or NO_EP.
+    uint16_t epHistory[maxPly] = {NO_EP};
+    // Per ply: the ply of the last pawn move or capture (the fifty-move count).
+    uint16_t irreversiblePly[maxPly] = {};
+
+    constexpr Position() : board() {
+        for (int square = 0; square < boardEntries; square++) board[square] = OnBoard(square) ? EMPTY : OFF_BOARD;
+    }
+};
+
+extern Position enginePosition;
+
+inline constexpr auto& board = enginePosition.board;
+inline constexpr auto& sideToMove = enginePosition.sideToMove;
+inline constexpr auto& kingSquare = enginePosition.kingSquare;
+inline constexpr auto& pieceCount = enginePosition.pieceCount;
+inline constexpr auto& pieceList = enginePosition.pieceList;
+inline constexpr auto& pieceBitboards = enginePosition.pieceBitboards;
+inline constexpr auto& pieceIndex = enginePosition.pieceIndex;
+inline constexpr auto& material = enginePosition.material;
+inline constexpr auto& pieceSquareSum = enginePosition.pieceSquareSum;
+inline constexpr auto& lastTo = enginePosition.lastTo;
+inline constexpr auto& gamePly = enginePosition.gamePly;
+inline constexpr auto& redoLimit = enginePosition.redoLimit;
+inline constexpr auto& moveHistory = enginePosition.moveHistory;
+inline constexpr auto& notationHistory = enginePosition.notationHistory;
+inline constexpr auto& hashHistory = enginePosition.hashHistory;
+inline constexpr auto& castlingHistory = enginePosition.castlingHistory;
+inline constexpr auto& epHistory = enginePosition.epHistory;
+inline constexpr auto& irreversiblePly = enginePosition.irreversiblePly;
 
 // Direction constants, in generation order.
-extern const int16_t knightOffsets[8];
-extern const int16_t diagonalDirections[4];
-extern const int16_t orthogonalDirections[4];
-extern const int16_t pawnCaptureDirections[2][2];
+inline constexpr int16_t knightOffsets[8] = {33, 31, -31, -33, 18, -14, 14, -18};
+inline constexpr int16_t diagonalDirections[4] = {17, 15, -15, -17};
+inline constexpr int16_t orthogonalDirections[4] = {16, -16, 1, -1};
+inline constexpr int16_t pawnCaptureDirections[2][2] = {{-15, -17}, {17, 15}};
 
-// Precomputed square tables (built by InitMoveTables), packed from slot 0 and
-// ended by a 0 slot; knightTargets of a central square fills all 8 slots, so
-// a knight walk stops after slot 7 or at the first 0.
-extern Square knightTargets[squareEntries][8];
-extern Square diagonalRays[squareEntries][4][13];
-extern Square orthogonalRays[squareEntries][4][14];
-extern Square pawnPushTargets[2][squareEntries][2];
-extern Square pawnCaptureTargets[2][squareEntries][2];
+// Precomputed square tables, built at compile time. Every list is packed
+// from slot 0 and ends at the first 0 slot, so walks need no bounds
+// arithmetic; squares off the board keep all-zero entries.
+struct MoveTables {
+    // Knight destinations on the board, in knightOffsets order. A central
+    // square fills all 8 slots, so a walk stops after slot 7 or at the first 0.
+    Square knightTargets[squareEntries][8];
+    // Per diagonal direction, the squares reached stepping from the square.
+    Square diagonalRays[squareEntries][4][13];
+    // Per orthogonal direction, the same.
+    Square orthogonalRays[squareEntries][4][14];
+    // [colour][square]: single step (filled even where it leaves the board)
+    // and double step (only from the colour's second rank).
+    Square pawnPushTargets[2][squareEntries][2];
+    // [colour][square]: the two capture squares in pawnCaptureDirections order.
+    Square pawnCaptureTargets[2][squareEntries][2];
 
-extern char pieceChars[256];
+    constexpr MoveTables()
+        : knightTargets(), diagonalRays(), orthogonalRays(), pawnPushTargets(), pawnCaptureTargets() {
+        for (int s = 0; s < squareEntries; s++) {
+            if (!OnBoard(s)) continue;
+            // 1. Knights.
+            int slot = 0;
+            for (int16_t offset : knightOffsets)
+                if (OnBoard(s + offset)) knightTargets[s][slot++] = Square(s + offset);
+            // 2. Sliding rays.
+            for (int i = 0; i < 4; i++) {
+                slot = 0;
+                for (int t = s + diagonalDirections[i]; OnBoard(t); t += diagonalDirections[i])
+                    diagonalRays[s][i][slot++] = Square(t);
+                slot = 0;
+                for (int t = s + orthogonalDirections[i]; OnBoard(t); t += orthogonalDirections[i])
+                    orthogonalRays[s][i][slot++] = Square(t);
+            }
+            // 3. Pawn pushes: the single step even where it leaves the board.
+            const int rank = RankOf(Square(s));
+            pawnPushTargets[WHITE][s][0] = Square(s + 16);
+            pawnPushTargets[WHITE][s][1] = rank == 2 ? Square(s + 32) : 0;
+            pawnPushTargets[BLACK][s][0] = Square(s - 16);
+            pawnPushTargets[BLACK][s][1] = rank == 7 ? Square(s - 32) : 0;
+            // 4. Pawn captures.
+            for (int i = 0; i < 2; i++) {
+                if (rank <= 7) {
+                    const int t = s + pawnCaptureDirections[WHITE][i];
+                    pawnCaptureTargets[WHITE][s][i] = OnBoard(t) ? Square(t) : 0;
+                }
+                if (rank >= 2) {
+                    const int t = s + pawnCaptureDirections[BLACK][i];
+                    pawnCaptureTargets[BLACK][s][i] = OnBoard(t) ? Square(t) : 0;
+                }
+            }
+        }
+    }
+};
+inline constexpr MoveTables moveTables;
+
+inline constexpr auto& knightTargets = moveTables.knightTargets;
+inline constexpr auto& diagonalRays = moveTables.diagonalRays;
+inline constexpr auto& orthogonalRays = moveTables.orthogonalRays;
+inline constexpr auto& pawnPushTargets = moveTables.pawnPushTargets;
+inline constexpr auto& pawnCaptureTargets = moveTables.pawnCaptureTargets;
+
+// Indexed by piece code: a blank for the twelve piece codes, '#' otherwise.
+struct PieceCharTable {
+    char chars[256];
+    constexpr PieceCharTable() : chars() {
+        for (char& c : chars) c = '#';
+        for (int code : {64, 32, 16, 8, 4, 2, 65, 33, 17, 9, 5, 3}) chars[code] = ' ';
+    }
+};
+inline constexpr PieceCharTable pieceCharTable;
+inline constexpr auto& pieceChars = pieceCharTable.chars;
 
 // An empty board, White to move, an empty history; the piece-square sums
 // are recomputed (and print their empty line).
 void ClearBoard();
-void InitMoveTables();
-void InitPieceChars();
 // Puts a piece on an empty square: lists, material and key follow. A
 // colour's list holds 16 pieces; a 17th is refused with an "ERROR: " line.
 void PlacePiece(Piece piece, Square square);
@@ -368,18 +485,8 @@ void FreeMoveList(MoveList& list);
 void ResetMoveListCount();
 void ResetGenerationCounts();
 
-// Per-piece generators: append to the caller's buffer (room for maxMoves).
-void GeneratePawnMoves(Square square, Move* buffer, int& count);
-void GeneratePawnCaptures(Square square, Move* buffer, int& count);
-void GenerateKingMoves(Square square, Move* buffer, int& count);
-void GenerateCheckerCaptures(const Checker& checker, Move* buffer, int& count);
-void GeneratePawnCheckerCaptures(const Checker& checker, Move* buffer, int& count);
-void GenerateInterpositions(const Checker& checker, Move* buffer, int& count);
-// The evasions of the last scan's check (one checker: its captures, the
-// interpositions, king moves; two: king moves only).
-void GenerateEvasions(Move* buffer, int& count);
-
-// Prints "ERROR: malloc van ptr mislukt" and ends the process (exit status 0).
+// Reports that memory has run out and throws FatalCondition: the front end
+// ends the process.
 [[noreturn, gnu::cold]] void FatalAllocationFailure();
 
 // ---------------------------------------------------------------------------
@@ -402,9 +509,15 @@ void UnmakeNullMove();
 // The protocol's view of the game, which the move text follows: the colour
 // the engine plays (its castlings are written 0-0 and 0-0-0, the other
 // side's as king squares) and force mode (outside it the engine's own
-// captures are written with 'x'). The shell decides both.
-extern uint8_t engineSide;
-extern int32_t forceMode;
+// captures are written with 'x'). The front end decides both; a fresh
+// process plays Black in force mode, without a game.
+struct ProtocolView {
+    uint8_t engineSide = BLACK;
+    int32_t forceMode = 1;
+};
+extern ProtocolView protocolView;
+inline constexpr auto& engineSide = protocolView.engineSide;
+inline constexpr auto& forceMode = protocolView.forceMode;
 void SetEngineSide(uint8_t colour);
 void SetForceMode(int32_t on);
 
@@ -420,6 +533,14 @@ void PlyNotation(uint16_t ply, char text[8]);
 // writes from it the text FormatMove gives now, whenever it is wanted.
 NotationRecord NotationOf(const Move& move);
 void WriteNotation(const Move& move, NotationRecord record, char text[8]);
+
+// Coordinate move text, the form of most tools and of UCI: the from and to
+// squares and a promotion letter (e2e4, e7e8q); a castling is the king's
+// two squares (e1g1). The text is at most five characters and a NUL.
+void CoordinateText(const Move& move, char text[6]);
+// The legal move of the side to move that a coordinate word names (either
+// case of the promotion letter); false when it names none.
+bool FindCoordinateMove(const char* word, Move& move);
 
 // Numbers in the protocol's, the FEN's and the settings file's text, read
 // like "%d": blanks, a sign, digits up to the first other character. Both

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/generators.h"
 #include "board/moveappend.h"
 
 using namespace moveappend;
@@ -99,7 +100,7 @@ void GenerateInterpositions(const Checker& checker, Move* buffer, int& count) {
         // 2. Knights.
         for (const Square *g = knightTargets[e], *gEnd = g + 8; g < gEnd && *g; g++)
             if (board[*g] == (KNIGHT | side) && pinDirection[*g] == 0) Add(buffer, count, *g, e, 0, 0);
-        // 3. and 4. Sliders.
+        // 3. Sliders.
         SlidersOnto(diagonalRays, diagonalDirections, e, 0, BISHOP | QUEEN, side, 0, 0, buffer, count);
         SlidersOnto(orthogonalRays, orthogonalDirections, e, 0, ROOK | QUEEN, side, 0, 0, buffer, count);
     }

@@ -2,7 +2,6 @@
 // castling rights, en-passant square, last irreversible ply) lives in the
 // ply-indexed histories, so UnmakeMove restores only the board, the lists and
 // the two running sums.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,7 +117,7 @@ template <bool make, bool special = true>
     }
 #endif
 
-    // 1.-4. Destination, and the move with what its text is made from,
+    // 1. Destination, and the move with what its text is made from,
     // unless it is stored already.
     Piece piece = board[m.from];
     if constexpr (make) {
@@ -130,7 +129,7 @@ template <bool make, bool special = true>
         }
     }
 
-    // 5.-6. The new ply starts from the old one.
+    // 2. The new ply starts from the old one.
     uint8_t rights = castlingHistory[p];
     uint64_t key = hashHistory[p];
     if constexpr (make) {
@@ -138,7 +137,7 @@ template <bool make, bool special = true>
         irreversiblePly[n] = ((piece & PAWN) || m.captured) ? n : irreversiblePly[p];
     }
 
-    // 7.-8. The moving piece.
+    // 3. The moving piece.
     if constexpr (make) {
         const int16_t* pst = Pst(piece, s);
         AddToSum(s, pst[m.to] - pst[m.from]);
@@ -146,7 +145,7 @@ template <bool make, bool special = true>
     const uint64_t* keys = Keys(piece, s);
     key ^= keys[m.from] ^ keys[m.to];
 
-    // 9.-10. Castling rights lost by a corner square or a king move; each
+    // 4. Castling rights lost by a corner square or a king move; each
     //    lost right's key leaves the key (in any order: keys are XORed).
     if constexpr (make)
         if (piece & KING) kingSquare[s] = m.to;
@@ -163,7 +162,7 @@ template <bool make, bool special = true>
     }
     if constexpr (make) castlingHistory[n] = rights;
 
-    // 11. The captured piece leaves; an en-passant victim earns no bonus.
+    // 5. The captured piece leaves; an en-passant victim earns no bonus.
     if (special && (m.flags & EN_PASSANT)) {
         Square q = pawnPushTargets[o][m.to][0];
         Piece pawn = Piece(PAWN | o);
@@ -187,7 +186,7 @@ template <bool make, bool special = true>
         }
     }
 
-    // 12. The castling rook.
+    // 6. The castling rook.
     if (special && (m.flags & (SHORT_CASTLE | LONG_CASTLE))) {
         const bool shortSide = m.flags & SHORT_CASTLE;
         const Castling& castling = castlings[s][shortSide ? 0 : 1];
@@ -202,7 +201,7 @@ template <bool make, bool special = true>
         key ^= rookKeys[castling.rookTo] ^ rookKeys[castling.rookFrom];
     }
 
-    // 13. Promotion: the pawn becomes the new piece on its way.
+    // 7. Promotion: the pawn becomes the new piece on its way.
     if (special && (m.flags & PROMOTION)) {
         Piece q = m.promotion;
         key ^= Keys(q, s)[m.to] ^ Keys(piece, s)[m.to];
@@ -217,7 +216,7 @@ template <bool make, bool special = true>
         }
     }
 
-    // 14. The piece arrives.
+    // 8. The piece arrives.
     if constexpr (make) {
         pieceBitboards[piece] ^= SquareBit(m.from) | SquareBit(m.to);
         board[m.to] = piece;
@@ -228,7 +227,7 @@ template <bool make, bool special = true>
         pieceIndex[m.from] = 0;
     }
 
-    // 15. En-passant square: the new one enters the key, the old one leaves.
+    // 9. En-passant square: the new one enters the key, the old one leaves.
     if (m.flags & DOUBLE_STEP) {
         key ^= enPassantHashTable[FileOf(m.from)];
         if constexpr (make) epHistory[n] = pawnPushTargets[s][m.from][0];
@@ -237,7 +236,7 @@ template <bool make, bool special = true>
     }
     if (epHistory[p] != NO_EP) key ^= enPassantHashTable[FileOf(epHistory[p])];
 
-    // 16.-17. Side to move.
+    // 10. Side to move.
     key ^= movedHash;
     if constexpr (make) {
         hashHistory[n] = key;
@@ -269,19 +268,19 @@ namespace {
 template <bool special>
 [[gnu::always_inline]] inline void UnmakeBody(uint16_t p, const Move m) {
 
-    // 1.-2. Ply and side.
+    // 1. Ply and side.
     gamePly = p;
     lastTo = p > 0 ? moveHistory[p - 1].to : 0;
     sideToMove ^= 1;
     uint8_t s = sideToMove;
     uint8_t o = s ^ 1;
 
-    // 3. The piece goes back.
+    // 2. The piece goes back.
     Relocate(s, m.to, m.from);
     Piece piece = board[m.from];
     if (piece & KING) kingSquare[s] = m.from;
 
-    // 4. A promoted piece becomes the pawn again.
+    // 3. A promoted piece becomes the pawn again.
     if (special && (m.flags & PROMOTION)) {
         Piece pawn = Piece(PAWN | s);
         board[m.from] = pawn;
@@ -293,7 +292,7 @@ template <bool special>
         piece = pawn;
     }
 
-    // 5. The castling rook goes back.
+    // 4. The castling rook goes back.
     if (special && (m.flags & (SHORT_CASTLE | LONG_CASTLE))) {
         const bool shortSide = m.flags & SHORT_CASTLE;
         const Castling& castling = castlings[s][shortSide ? 0 : 1];
@@ -303,7 +302,7 @@ template <bool special>
         Relocate(s, castling.rookTo, castling.rookFrom);
     }
 
-    // 6. The captured piece comes back at the end of its colour's list.
+    // 5. The captured piece comes back at the end of its colour's list.
     Piece c = m.captured;
     if (special && (m.flags & EN_PASSANT)) {
         Square q = pawnPushTargets[o][m.to][0];
@@ -320,7 +319,7 @@ template <bool special>
         AddToSum(o, captureBonus + Pst(c, o)[m.to]);
     }
 
-    // 7. The moving piece's square term.
+    // 6. The moving piece's square term.
     const int16_t* pst = Pst(piece, s);
     AddToSum(s, -(pst[m.to] - pst[m.from]));
 }

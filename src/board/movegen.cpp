@@ -2,15 +2,15 @@
 // move is produced, so no move is made and taken back to test legality. The
 // order of the moves (piece-list order, then direction-table order) is the
 // input order of the search's move ordering and so part of the behaviour.
-#include <sanitizer/asan_interface.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "board/board.h"
+#include "board/generators.h"
 #include "board/masks.h"
 #include "board/moveappend.h"
+#include "board/poison.h"
+#include "host/host.h"
 
 using namespace moveappend;
 
@@ -44,7 +44,7 @@ ListBlock* spareBlocks = nullptr;
 Move* AcquireBlock() {
     ListBlock* block = spareBlocks;
     if (block) {
-        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(ListBlock));
+        TINHAWK_UNPOISON(block, sizeof(ListBlock));
         spareBlocks = block->nextSpare;
     } else {
         block = static_cast<ListBlock*>(malloc(sizeof(ListBlock)));
@@ -57,7 +57,7 @@ void ReturnBlock(Move* moves) {
     ListBlock* block = reinterpret_cast<ListBlock*>(moves);
     block->nextSpare = spareBlocks;
     spareBlocks = block;
-    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(block) + sizeof(ListBlock*),
+    TINHAWK_POISON(reinterpret_cast<char*>(block) + sizeof(ListBlock*),
                               sizeof(ListBlock) - sizeof(ListBlock*));
 }
 
@@ -168,10 +168,7 @@ void ResetGenerationCounts() {
     generatedMoves = 0;
 }
 
-[[noreturn]] void FatalAllocationFailure() {
-    printf("ERROR: malloc van ptr mislukt\n");
-    exit(0);
-}
+[[noreturn]] void FatalAllocationFailure() { TellFatal(MessageId::AllocationFailed); }
 
 void GeneratePawnMoves(Square square, Move* buffer, int& count) {
     uint8_t side = sideToMove;
@@ -262,7 +259,7 @@ int GenerateList(Move* buffer) {
 
     // 1. Three checkers: no list at all.
     if (checkCount > 2) {
-        printf("Error (times in check): %d\n", checkCount);
+        Tell(MessageId::TimesInCheck, checkCount);
         return -1;
     }
 

@@ -3,18 +3,16 @@
 // formatted legal moves, so the outgoing form decides what is accepted. The
 // numbers of the protocol's and the settings file's text are read here too.
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
 #include "board/movetext.h"
+#include "host/host.h"
 
-// Colour the engine plays: 1 White, 0 Black.
-uint8_t engineSide = BLACK;
-// 1 while the engine only records moves and never starts a search; the
-// engine starts in force mode, without a game.
-int32_t forceMode = 1;
+// The colour the engine plays (1 White, 0 Black), and force mode: 1 while
+// the engine only records moves and never starts a search.
+ProtocolView protocolView;
 
 namespace {
 
@@ -90,7 +88,10 @@ void WriteNotation(const Move& move, NotationRecord record, char text[8]) {
 int ParseMove(char* text) {
     // 1. The histories end; the search needs its plies above the game.
     if (gamePly + 1 > gamePlyLimit) {
-        printf("ERROR: game longer than %d plies, move %s refused\n", gamePlyLimit, text);
+        MessageData data;
+        data.text = text;
+        data.number[0] = gamePlyLimit;
+        Tell(MessageId::GameTooLong, data);
         return 0;
     }
     // 2. Rewrite, unless the GUI already wrote the separator.
@@ -110,8 +111,39 @@ int ParseMove(char* text) {
         break;
     }
     FreeMoveList(list);
-    if (!played) printf("Error (ambiguous move): %s\n", text);
+    if (!played) {
+        MessageData data;
+        data.text = text;
+        Tell(MessageId::AmbiguousMove, data);
+    }
     return played;
+}
+
+void CoordinateText(const Move& move, char text[6]) {
+    text[0] = char('a' + FileOf(move.from) - 1);
+    text[1] = char('0' + RankOf(move.from));
+    text[2] = char('a' + FileOf(move.to) - 1);
+    text[3] = char('0' + RankOf(move.to));
+    text[4] = move.promotion ? movetext::PromotionLetter(move.promotion) : '\0';
+    text[5] = '\0';
+}
+
+bool FindCoordinateMove(const char* word, Move& move) {
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    GenerateMoves(list, count);
+    bool found = false;
+    for (int i = 0; i < count && !found; i++) {
+        char text[6];
+        CoordinateText(list[i], text);
+        const size_t length = strlen(text);
+        if (strncmp(word, text, 4) != 0 || strlen(word) != length) continue;
+        if (length == 5 && tolower(static_cast<unsigned char>(word[4])) != text[4]) continue;
+        move = list[i];
+        found = true;
+    }
+    FreeMoveList(list);
+    return found;
 }
 
 int32_t ClampToInt32(int64_t value) {

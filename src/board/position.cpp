@@ -1,116 +1,21 @@
 // The one position of the engine, its per-ply history, the precomputed
 // square tables and the routines that build a position from nothing.
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "board/board.h"
+#include "host/host.h"
 
-// ---------------------------------------------------------------------------
-// The position
-// ---------------------------------------------------------------------------
-
-// 12 x 16 mailbox indexed by square: 0x80 on the frame (square 0 included),
-// 0 on an empty board square, else the piece code. The frame lets a ray step
-// off any edge and still read a byte that stops it.
-uint8_t board[boardEntries];
-// Colour to move: 1 White, 0 Black.
-uint8_t sideToMove = WHITE;
-// Square of each colour's king, 0 while the colour has none.
-Square kingSquare[2];
-// Live entries of each colour's piece list (kings included), 0..16.
-uint8_t pieceCount[2];
-// Per colour, the pieces in generation order: slots 0 .. pieceCount - 1.
-PieceEntry pieceList[2][16];
-// Per piece code, the squares it stands on (one bit each, SquareBit).
-uint64_t pieceBitboards[256];
-// Slot of an occupied square's piece in its colour's list; stale elsewhere.
-uint8_t pieceIndex[squareEntries];
-// Sum of pieceValue over each colour's pieces at the times they were placed
-// or captured, in evaluation units (a pawn is 140 by default).
-int32_t material[2];
-// Running piece-square sum per colour (wraps modulo 2^16), plus the capture
-// and castling adjustments made by MakeMove.
-int16_t pieceSquareSum[2];
-// Destination of the last move made, 0 at ply 0; read by the move ordering.
-Square lastTo;
-
-// Half-moves since the position was set up (search plies included), and one
-// past the highest ply whose move and notation entries are valid.
-uint16_t gamePly;
-uint16_t redoLimit;
-// Per ply: the move made at that ply and what its seven-character text is
-// made from.
-Move moveHistory[maxPly];
-NotationRecord notationHistory[maxPly];
-// Per ply: the Zobrist key of the position at that ply.
-uint64_t hashHistory[maxPly];
-// Per ply: castling rights (WS | WL | BS | BL).
-uint8_t castlingHistory[maxPly];
-// Per ply: the square a pawn just passed with its double step, or NO_EP.
-uint16_t epHistory[maxPly];
-// Per ply: the ply of the last pawn move or capture (the fifty-move count).
-uint16_t irreversiblePly[maxPly];
-
-// ---------------------------------------------------------------------------
-// Direction constants; their order is the order of generation.
-// ---------------------------------------------------------------------------
-const int16_t knightOffsets[8] = {33, 31, -31, -33, 18, -14, 14, -18};
-const int16_t diagonalDirections[4] = {17, 15, -15, -17};
-const int16_t orthogonalDirections[4] = {16, -16, 1, -1};
-const int16_t pawnCaptureDirections[2][2] = {{-15, -17}, {17, 15}};
-
-// ---------------------------------------------------------------------------
-// Square tables, built by InitMoveTables. Every list is packed from slot 0
-// and ends at the first 0 slot, so walks need no bounds arithmetic; squares
-// off the board keep all-zero entries.
-// ---------------------------------------------------------------------------
-// Knight destinations on the board, in knightOffsets order. A central square
-// fills all 8 slots, so a walk stops after slot 7 or at the first 0.
-Square knightTargets[squareEntries][8];
-// Per diagonal direction, the squares reached stepping from the square.
-Square diagonalRays[squareEntries][4][13];
-// Per orthogonal direction, the same.
-Square orthogonalRays[squareEntries][4][14];
-// [colour][square]: single step (filled even where it leaves the board) and
-// double step (only from the colour's second rank).
-Square pawnPushTargets[2][squareEntries][2];
-// [colour][square]: the two capture squares in pawnCaptureDirections order.
-Square pawnCaptureTargets[2][squareEntries][2];
-
-// Indexed by piece code: a blank for the twelve piece codes, '#' otherwise.
-char pieceChars[256];
+// The position, fresh at process start.
+Position enginePosition;
 
 namespace {
 
-bool OnBoard(int square) {
-    int file = square & 15;
-    int row = square >> 4;
-    return square >= 0 && square < squareEntries && file >= 1 && file <= 8 && row >= 2 && row <= 9;
-}
-
-// Everything ClearBoard resets except the sums and the history counters of
-// the search, so that the FEN loader can share it without output.
-void ResetPosition() {
-    memset(board, OFF_BOARD, sizeof board);
-    for (int rank = 1; rank <= 8; rank++)
-        for (int file = 1; file <= 8; file++) board[MakeSquare(file, rank)] = EMPTY;
-    sideToMove = WHITE;
-    pieceCount[0] = pieceCount[1] = 0;
-    memset(pieceBitboards, 0, sizeof pieceBitboards);
-    memset(pieceIndex, 0, sizeof pieceIndex);
-    kingSquare[0] = kingSquare[1] = 0;
-    redoLimit = 0;
-    gamePly = 0;
-    epHistory[0] = NO_EP;
-    castlingHistory[0] = 0;
-    hashHistory[0] = 0;
-    irreversiblePly[0] = 0;
-    material[0] = material[1] = 0;
-    lastTo = 0;
-}
+// An empty board and history with zero sums; ClearBoard recomputes the sums
+// with their report, the FEN loader from the pieces it places.
+void ResetPosition() { enginePosition = Position{}; }
 
 Piece PieceFromFenChar(char c) {
     Piece kind = KindFromLetter(c);
@@ -120,15 +25,16 @@ Piece PieceFromFenChar(char c) {
 
 int FailFen() {
     ResetPosition();
-    pieceSquareSum[0] = pieceSquareSum[1] = 0;
     return 0;
 }
 
 }  // namespace
 
 [[noreturn]] void CheckFailed(const char* where, const char* what) {
-    printf("ERROR: position check failed in %s: %s\n", where, what);
-    fflush(stdout);
+    MessageData data;
+    data.text = where;
+    data.detail = what;
+    Tell(MessageId::PositionCheckFailed, data);
     abort();
 }
 
@@ -149,58 +55,15 @@ void ClearBoard() {
     ComputePieceSquareSums();
 }
 
-void InitMoveTables() {
-    memset(knightTargets, 0, sizeof knightTargets);
-    memset(diagonalRays, 0, sizeof diagonalRays);
-    memset(orthogonalRays, 0, sizeof orthogonalRays);
-    memset(pawnPushTargets, 0, sizeof pawnPushTargets);
-    memset(pawnCaptureTargets, 0, sizeof pawnCaptureTargets);
-    for (int s = 0; s < squareEntries; s++) {
-        if (!OnBoard(s)) continue;
-        // 1. Knights.
-        int slot = 0;
-        for (int16_t offset : knightOffsets)
-            if (OnBoard(s + offset)) knightTargets[s][slot++] = Square(s + offset);
-        // 2. Sliding rays.
-        for (int i = 0; i < 4; i++) {
-            slot = 0;
-            for (int t = s + diagonalDirections[i]; OnBoard(t); t += diagonalDirections[i])
-                diagonalRays[s][i][slot++] = Square(t);
-            slot = 0;
-            for (int t = s + orthogonalDirections[i]; OnBoard(t); t += orthogonalDirections[i])
-                orthogonalRays[s][i][slot++] = Square(t);
-        }
-        // 3. Pawn pushes: the single step even where it leaves the board.
-        int rank = RankOf(Square(s));
-        pawnPushTargets[WHITE][s][0] = Square(s + 16);
-        pawnPushTargets[WHITE][s][1] = rank == 2 ? Square(s + 32) : 0;
-        pawnPushTargets[BLACK][s][0] = Square(s - 16);
-        pawnPushTargets[BLACK][s][1] = rank == 7 ? Square(s - 32) : 0;
-        // 4. Pawn captures.
-        for (int i = 0; i < 2; i++) {
-            if (rank <= 7) {
-                int t = s + pawnCaptureDirections[WHITE][i];
-                pawnCaptureTargets[WHITE][s][i] = OnBoard(t) ? Square(t) : 0;
-            }
-            if (rank >= 2) {
-                int t = s + pawnCaptureDirections[BLACK][i];
-                pawnCaptureTargets[BLACK][s][i] = OnBoard(t) ? Square(t) : 0;
-            }
-        }
-    }
-}
-
-void InitPieceChars() {
-    memset(pieceChars, '#', sizeof pieceChars);
-    for (Piece code : {64, 32, 16, 8, 4, 2, 65, 33, 17, 9, 5, 3}) pieceChars[code] = ' ';
-}
-
 void PlacePiece(Piece piece, Square square) {
     uint8_t colour = piece & 1;
     TINHAWK_CHECK(board[square] == EMPTY, "PlacePiece", "the square is not an empty board square");
     // A list holds 16 pieces; an edited board could ask for more.
     if (pieceCount[colour] == 16) {
-        printf("ERROR: no room for piece %d on square %d\n", unsigned(piece), unsigned(square));
+        MessageData data;
+        data.number[0] = piece;
+        data.number[1] = square;
+        Tell(MessageId::NoRoomForPiece, data);
         return;
     }
     board[square] = piece;

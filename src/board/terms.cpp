@@ -4,10 +4,10 @@
 // directly; the evaluation, which decides them, sets them through the
 // routines here.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "board/board.h"
+#include "host/host.h"
 
 // Value of each piece code in evaluation units; both colour codes of a kind
 // hold the same value, every other entry is 0.
@@ -60,13 +60,15 @@ void SetCaptureBonus(int32_t bonus) { captureBonus = bonus; }
 void SetCastlingIncentive(int32_t incentive) { castlingIncentive = incentive; }
 
 const int16_t* WrongPieceTable(Piece piece) {
-    printf("ERROR: wrong piece %d in GetEvalTable\n", unsigned(piece));
+    Tell(MessageId::WrongPieceTable, piece);
     return noTable;
 }
 
+// KEEP: the recomputation reports an empty line between the two colours'
+// sums; it has always been part of what a new game and an edit print.
 void ComputePieceSquareSums() {
     pieceSquareSum[WHITE] = ScratchPieceSquareSum(WHITE);
-    printf("\n");
+    Tell(MessageId::SumsSeparator);
     pieceSquareSum[BLACK] = ScratchPieceSquareSum(BLACK);
 }
 

@@ -1,10 +1,10 @@
 // Zobrist keys: the random key tables, their generator (the 48-bit linear
 // congruential generator of POSIX drand48, reproduced so that a seed gives
 // the same keys everywhere), the uniqueness check and the key lookups.
-#include <cstdio>
-#include <ctime>
+#include <initializer_list>
 
 #include "board/board.h"
+#include "host/host.h"
 
 // Piece keys per [colour][square]; only the 64 board squares are non-zero.
 uint64_t pawnHashTable[2][squareEntries];
@@ -66,8 +66,13 @@ double NextRandom() {
     return low / 281474976710656.0 + middle / 4294967296.0 + high / 65536.0;
 }
 
-void InitHashKeys() { InitHashKeys(uint32_t(time(nullptr))); }
+void InitHashKeys() { InitHashKeys(CurrentHost().CalendarSeconds()); }
 
+// KEEP: the keys are drawn square by square, file by file, with the file's
+// en-passant key drawn again on every rank of it and the side-to-move and
+// castling keys again after every file (the last draw stays). It wastes
+// draws, but a key_seed names the same keys only in this order: replays of
+// games, reports and fuzz cases depend on it.
 void InitHashKeys(uint32_t seed) {
     SeedRandom(seed);
     for (int file = 1; file <= 8; file++) {
@@ -112,31 +117,36 @@ void CheckHashKeys() {
     for (int file = 1; file <= 8; file++) {
         for (int rank = 1; rank <= 8; rank++) {
             Square s = MakeSquare(file, rank);
-            char name[4];
-            snprintf(name, sizeof name, "%c%d", 'a' + file - 1, rank);
+            const char name[3] = {char('a' + file - 1), char('0' + rank), '\0'};
             for (int kind = 0; kind < 6; kind++) {
-                if (!unique(pieceHashTables[kind][WHITE][s]))
-                    printf("ERROR: %s[ White ][ %s ] not unique\n", pieceTableNames[kind], name);
-                if (!unique(pieceHashTables[kind][BLACK][s]))
-                    printf("ERROR: %s[ Black ][ %s ] not unique\n", pieceTableNames[kind], name);
+                for (uint8_t colour : {WHITE, BLACK}) {
+                    if (unique(pieceHashTables[kind][colour][s])) continue;
+                    MessageData data;
+                    data.text = pieceTableNames[kind];
+                    data.detail = name;
+                    data.number[0] = colour;
+                    Tell(MessageId::PieceKeyNotUnique, data);
+                }
             }
         }
-        if (!unique(enPassantHashTable[file]))
-            printf("ERROR: enPassantHashTable[ %c ] not unique\n", 'A' + file - 1);
+        if (!unique(enPassantHashTable[file])) Tell(MessageId::EnPassantKeyNotUnique, 'A' + file - 1);
     }
 
     // 3. The side-to-move key and the castling keys.
-    if (!unique(movedHash)) printf("ERROR: movedHash not unique\n");
+    if (!unique(movedHash)) Tell(MessageId::MovedKeyNotUnique);
     for (int i = 0; i < 2; i++) {
-        if (!unique(castlingHashTable[WHITE][i]))
-            printf("ERROR: castlingHashTable[ White ][ %d ] not unique\n", i);
-        if (!unique(castlingHashTable[BLACK][i]))
-            printf("ERROR: castlingHashTable[ Black ][ %d ] not unique\n", i);
+        for (uint8_t colour : {WHITE, BLACK}) {
+            if (unique(castlingHashTable[colour][i])) continue;
+            MessageData data;
+            data.number[0] = colour;
+            data.number[1] = i;
+            Tell(MessageId::CastlingKeyNotUnique, data);
+        }
     }
 }
 
 const uint64_t* WrongPieceKeys(Piece piece) {
-    printf("ERROR: wrong piece %d in GetHashTable\n", unsigned(piece));
+    Tell(MessageId::WrongPieceKeys, piece);
     return noKeys;
 }
 

@@ -75,13 +75,25 @@ extern const int16_t* const initialEndgameBase[pieceKinds];
 extern int16_t middlegameBase[pieceKinds][squareEntries];
 extern int16_t endgameBase[pieceKinds][squareEntries];
 
-extern int32_t endgameFlag;
-extern int32_t bishopBonus;
-extern int32_t bishopDoubleBonus;
-extern int32_t rookBonus;
-extern int32_t pawnsDoubled;
-extern int32_t insufficientMaterial;
-extern int32_t drawishMaterial;
+// The flags of the material analysis (booleans). They outlive games: only
+// a fresh process (or ResetMaterialAnalysis) has these values.
+struct MaterialFlags {
+    int32_t endgameFlag = 0;        // the engine has switched to the endgame values and tables
+    int32_t bishopBonus = 1;        // bishops worth half a pawn more
+    int32_t bishopDoubleBonus = 0;  // with bishopBonus: a whole pawn more
+    int32_t rookBonus = 0;          // rooks worth half a pawn more
+    int32_t pawnsDoubled = 0;       // the pawn value settings were doubled (once per process)
+    int32_t insufficientMaterial = 0;
+    int32_t drawishMaterial = 0;
+};
+extern MaterialFlags materialFlags;
+inline constexpr auto& endgameFlag = materialFlags.endgameFlag;
+inline constexpr auto& bishopBonus = materialFlags.bishopBonus;
+inline constexpr auto& bishopDoubleBonus = materialFlags.bishopDoubleBonus;
+inline constexpr auto& rookBonus = materialFlags.rookBonus;
+inline constexpr auto& pawnsDoubled = materialFlags.pawnsDoubled;
+inline constexpr auto& insufficientMaterial = materialFlags.insufficientMaterial;
+inline constexpr auto& drawishMaterial = materialFlags.drawishMaterial;
 
 // The piece values of the settings and the bonus flags, handed to the board.
 void SetPieceValues();
@@ -119,5 +131,3 @@ struct Evaluation {
 Evaluation Evaluate(uint16_t rootPly);
 // Material plus piece-square sums of the side to move against the other side.
 int16_t MaterialScore();
-int KingHasMove();
-int CanBlockCheck();

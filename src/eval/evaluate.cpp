@@ -2,11 +2,13 @@
 // test that recognises mate and stalemate without generating moves. It runs
 // at every quiescence node, so everything here walks the precomputed square
 // tables and stops at the first legal move it finds.
-#include <cstdio>
-
 #include "eval/eval.h"
+#include "host/host.h"
 
 namespace {
+
+int KingHasMove();
+int CanBlockCheck();
 
 inline uint8_t Opponent(uint8_t side) { return uint8_t(side ^ 1); }
 
@@ -135,17 +137,15 @@ bool AnyMoveOutOfSingleCheck() {
         }
     }
 
-    // 3 to 5. A knight, bishop, rook or queen captures the checker.
+    // 3. A knight, bishop, rook or queen captures the checker.
     if (PieceReaches(checker, side)) return true;
 
-    // 6. A distant slider can be blocked.
+    // 4. A distant slider can be blocked.
     if (direction != 0 && kingSquare[side] + direction != checker && CanBlockCheck()) return true;
 
-    // 7. The king steps out of check.
+    // 5. The king steps out of check.
     return KingHasMove();
 }
-
-}  // namespace
 
 // Castling needs no test of its own: whenever it is legal, the king's step
 // towards the rook is legal too.
@@ -191,9 +191,17 @@ int CanBlockCheck() {
     return 0;
 }
 
+}  // namespace
+
+// Material and mate stay apart: piece values inside their ranges can add up
+// to more than the mate threshold, and such a score would be taken for a
+// mate (a mate in one passed over, a search given up as lost). A position
+// with a legal move therefore scores just short of the mate band at most.
 int16_t MaterialScore() {
     const uint8_t side = sideToMove, other = Opponent(side);
-    return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+    const int32_t score = (material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]);
+    constexpr int32_t ceiling = mateThreshold - 1;
+    return int16_t(score > ceiling ? ceiling : score < -ceiling ? -ceiling : score);
 }
 
 Evaluation Evaluate(uint16_t rootPly) {
@@ -208,7 +216,7 @@ Evaluation Evaluate(uint16_t rootPly) {
         case 1: hasMove = AnyMoveOutOfSingleCheck(); break;
         case 2: hasMove = KingHasMove() != 0; break;
         default:
-            printf("Error (times in check): %d\n", checkCount);
+            Tell(MessageId::TimesInCheck, checkCount);
             hasMove = false;
             break;
     }

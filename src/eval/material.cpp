@@ -118,15 +118,8 @@ const int16_t* const initialEndgameBase[pieceKinds] = {
 int16_t middlegameBase[pieceKinds][squareEntries];
 int16_t endgameBase[pieceKinds][squareEntries];
 
-// 1 once the engine has switched to the endgame values and tables; never cleared.
-int32_t endgameFlag = 0;
-// Material-analysis flags (booleans); none is reset by a new game.
-int32_t bishopBonus = 1;        // bishops worth half a pawn more
-int32_t bishopDoubleBonus = 0;  // with bishopBonus: a whole pawn more
-int32_t rookBonus = 0;          // rooks worth half a pawn more
-int32_t pawnsDoubled = 0;       // the pawn value settings were doubled (once per process)
-int32_t insufficientMaterial = 0;
-int32_t drawishMaterial = 0;
+// The analysis's flags; none is reset by a new game.
+MaterialFlags materialFlags;
 
 namespace {
 
@@ -231,7 +224,7 @@ void AnalyseMaterial() {
         if (rookEach || rookAgainstBishop || knights == 2) drawishMaterial = 1;
     }
 
-    // 7.-8. Values and tables for the material now on the board.
+    // 7. Values and tables for the material now on the board.
     SetPieceValues();
     ScaleBaseTables();
 }
@@ -265,13 +258,7 @@ int EndgameReached() {
 void SetDrawishMaterial(int32_t drawish) { drawishMaterial = drawish; }
 
 void ResetMaterialAnalysis() {
-    endgameFlag = 0;
-    bishopBonus = 1;
-    bishopDoubleBonus = 0;
-    rookBonus = 0;
-    pawnsDoubled = 0;
-    insufficientMaterial = 0;
-    drawishMaterial = 0;
+    materialFlags = MaterialFlags{};
     SetCaptureBonus(30);
     RestoreStoredBaseSets();
 }

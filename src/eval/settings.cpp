@@ -3,10 +3,11 @@
 // force when no file sets the key.
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "eval/eval.h"
+#include "host/host.h"
 
 // The values in force; at process start every key has its default.
 Settings settings;
@@ -28,13 +29,13 @@ enum class SettingKind {
     HashSize,      // only the sizes the table accepts
 };
 
+// A key's echo is the front end's to word; the reader says when one is due
+// and with which value.
 struct SettingKey {
     const char* name;
     int32_t Settings::*target;
-    const char* message;   // printf format with the value as its only argument
     SettingKind kind;
-    int32_t markedDefault; // value that earns " (default)" on rows without a line end
-    int32_t minimum;       // values outside minimum..maximum are clamped with an ERROR line
+    int32_t minimum;       // values outside minimum..maximum are clamped with a message
     int32_t maximum;
 };
 
@@ -47,7 +48,8 @@ struct SettingKey {
 // - The search's scores are 16 bits: 15 pieces of at most 1800 (27000)
 //   plus both sides' piece-square sums with capture bonuses and a
 //   castling incentive of at most 1000 stay below 32767. The kings cancel
-//   out of every score and only meet the 16-bit storage limit.
+//   out of every score and only meet the 16-bit storage limit. Such a sum
+//   may pass the mate threshold; MaterialScore stops it just short.
 // - resign_score x 10 is the threshold a 16-bit score is compared with,
 //   and the threshold is negated: at most 3276.
 // - time_adjust joins the clock formula: 0 (keep 60) to 1000.
@@ -58,37 +60,37 @@ constexpr int32_t kingMax = 65535, castlingMax = 1000, resignScoreMax = 3276, ti
 
 // The reader's key table, in the order the keys have always been listed.
 const SettingKey settingKeys[] = {
-    {"use_bookthinker", &Settings::use_bookthinker, "\n[tinhawk] using bookthinker selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"use_resign", &Settings::use_resign, "\n[tinhawk] using resign selected\n", SettingKind::Resign, 0, anyValue, anyValueMax},
-    {"pawn_value", &Settings::pawn_value, "\n[tinhawk] pawn value   = %d\n", SettingKind::Value, 0, 0, pawnMax},
-    {"knight_value", &Settings::knight_value, "\n[tinhawk] knight value = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"bishop_value", &Settings::bishop_value, "\n[tinhawk] bishop value = %d\n", SettingKind::Value, 0, 0, bishopMax},
+    {"use_bookthinker", &Settings::use_bookthinker, SettingKind::Switch, anyValue, anyValueMax},
+    {"use_resign", &Settings::use_resign, SettingKind::Resign, anyValue, anyValueMax},
+    {"pawn_value", &Settings::pawn_value, SettingKind::Value, 0, pawnMax},
+    {"knight_value", &Settings::knight_value, SettingKind::Value, 0, pieceMax},
+    {"bishop_value", &Settings::bishop_value, SettingKind::Value, 0, bishopMax},
     // Used by no piece value; kept to the range of the rook value in use.
-    {"rook_value", &Settings::rook_value, "\n[tinhawk] rook value   = %d\n", SettingKind::Value, 0, 0, rookMax},
-    {"queen_value", &Settings::queen_value, "\n[tinhawk] queen value  = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"king_value", &Settings::king_value, "\n[tinhawk] king value   = %d\n", SettingKind::Value, 0, 0, kingMax},
-    {"Use_New", &Settings::Use_New, "\n[tinhawk] hashtable keep method = new\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Big1", &Settings::Use_Big1, "\n[tinhawk] hashtable keep method = big1\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_BigAll", &Settings::Use_BigAll, "\n[tinhawk] hashtable keep method = bigall\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Deep", &Settings::Use_Deep, "\n[tinhawk] hashtable keep method = deep\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"Use_Old", &Settings::Use_Old, "\n[tinhawk] hashtable keep method = old\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"show_hash_stats", &Settings::show_hash_stats, "\n[tinhawk] show hash stats       = yes\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"castling_incentive", &Settings::castling_incentive, "\n[tinhawk] castle bonus = %d\n", SettingKind::Value, 0, -castlingMax, castlingMax},
-    {"use_draw_offer", &Settings::use_draw_offer, "\n[tinhawk] using offer-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"use_hashsize", &Settings::hashSizeBits, "\n[tinhawk] using hashsize %dmb selected\n", SettingKind::HashSize, 0, anyValue, anyValueMax},
-    {"time_adjust", &Settings::time_adjust, "\n[tinhawk] time adjust  = %d", SettingKind::TimeAdjust, 70, 0, timeAdjustMax},
-    {"resign_count", &Settings::resign_count, "\n[tinhawk] resign count = %d", SettingKind::ResignCount, 3, anyValue, anyValueMax},
-    {"resign_score", &Settings::resignThreshold, "\n[tinhawk] resign score = -%d", SettingKind::ResignScore, 900, 0, resignScoreMax},
-    {"pawn_value_endgame", &Settings::pawn_value_endgame, "\n[tinhawk] end pawn val   = %d\n", SettingKind::Value, 0, 0, pawnMax},
-    {"knight_value_endgame", &Settings::knight_value_endgame, "\n[tinhawk] end knight val = %d\n", SettingKind::Value, 0, 0, pieceMax},
+    {"rook_value", &Settings::rook_value, SettingKind::Value, 0, rookMax},
+    {"queen_value", &Settings::queen_value, SettingKind::Value, 0, pieceMax},
+    {"king_value", &Settings::king_value, SettingKind::Value, 0, kingMax},
+    {"Use_New", &Settings::Use_New, SettingKind::Value, anyValue, anyValueMax},
+    {"Use_Big1", &Settings::Use_Big1, SettingKind::Value, anyValue, anyValueMax},
+    {"Use_BigAll", &Settings::Use_BigAll, SettingKind::Value, anyValue, anyValueMax},
+    {"Use_Deep", &Settings::Use_Deep, SettingKind::Value, anyValue, anyValueMax},
+    {"Use_Old", &Settings::Use_Old, SettingKind::Value, anyValue, anyValueMax},
+    {"show_hash_stats", &Settings::show_hash_stats, SettingKind::Value, anyValue, anyValueMax},
+    {"castling_incentive", &Settings::castling_incentive, SettingKind::Value, -castlingMax, castlingMax},
+    {"use_draw_offer", &Settings::use_draw_offer, SettingKind::Switch, anyValue, anyValueMax},
+    {"use_hashsize", &Settings::hashSizeBits, SettingKind::HashSize, anyValue, anyValueMax},
+    {"time_adjust", &Settings::time_adjust, SettingKind::TimeAdjust, 0, timeAdjustMax},
+    {"resign_count", &Settings::resign_count, SettingKind::ResignCount, anyValue, anyValueMax},
+    {"resign_score", &Settings::resignThreshold, SettingKind::ResignScore, 0, resignScoreMax},
+    {"pawn_value_endgame", &Settings::pawn_value_endgame, SettingKind::Value, 0, pawnMax},
+    {"knight_value_endgame", &Settings::knight_value_endgame, SettingKind::Value, 0, pieceMax},
     // Used by no piece value; kept to the range of the bishop value in use.
-    {"bishop_value_endgame", &Settings::bishop_value_endgame, "\n[tinhawk] end bishop val = %d\n", SettingKind::Value, 0, 0, bishopMax},
-    {"rook_value_endgame", &Settings::rook_value_endgame, "\n[tinhawk] end rook val   = %d\n", SettingKind::Value, 0, 0, rookMax},
-    {"queen_value_endgame", &Settings::queen_value_endgame, "\n[tinhawk] end queen val  = %d\n", SettingKind::Value, 0, 0, pieceMax},
-    {"king_value_endgame", &Settings::king_value_endgame, "\n[tinhawk] end king val   = %d\n", SettingKind::Value, 0, 0, kingMax},
-    {"use_insuf_draw", &Settings::use_insuf_draw, "\n[tinhawk] using insuf-drw selected\n", SettingKind::Switch, 0, anyValue, anyValueMax},
-    {"key_seed", &Settings::key_seed, "\n[tinhawk] key seed = %d\n", SettingKind::Value, 0, anyValue, anyValueMax},
-    {"full_strength", &Settings::full_strength, "\n[tinhawk] full strength = %d\n", SettingKind::Value, 0, 0, 1},
+    {"bishop_value_endgame", &Settings::bishop_value_endgame, SettingKind::Value, 0, bishopMax},
+    {"rook_value_endgame", &Settings::rook_value_endgame, SettingKind::Value, 0, rookMax},
+    {"queen_value_endgame", &Settings::queen_value_endgame, SettingKind::Value, 0, pieceMax},
+    {"king_value_endgame", &Settings::king_value_endgame, SettingKind::Value, 0, kingMax},
+    {"use_insuf_draw", &Settings::use_insuf_draw, SettingKind::Switch, anyValue, anyValueMax},
+    {"key_seed", &Settings::key_seed, SettingKind::Value, anyValue, anyValueMax},
+    {"full_strength", &Settings::full_strength, SettingKind::Value, 0, 1},
 };
 
 // The file the entries come from, for the messages of ApplySetting.
@@ -108,42 +110,64 @@ int32_t ValueInRange(const SettingKey& row, const char* text) {
     NumberDigits digits{};
     if (!ReadDecimal(text, number, &digits)) return 0;
     if (number >= row.minimum && number <= row.maximum) return int32_t(number);
-    char quoted[16];
-    const char* sign = digits.negative && number != 0 ? "-" : "";
-    if (digits.length <= 12) snprintf(quoted, sizeof quoted, "%s%.*s", sign, digits.length, digits.first);
-    else snprintf(quoted, sizeof quoted, "%s%.9s...", sign, digits.first);
+    std::string quoted = digits.negative && number != 0 ? "-" : "";
+    if (digits.length <= 12) quoted.append(digits.first, size_t(digits.length));
+    else quoted.append(digits.first, 9).append("...");
     const int32_t used = number < row.minimum ? row.minimum : row.maximum;
-    printf("ERROR: %s: %s %s out of range %d..%d, using %d\n", settingsFileName, row.name, quoted,
-           row.minimum, row.maximum, used);
+    MessageData data;
+    data.text = settingsFileName;
+    data.detail = row.name;
+    data.quoted = quoted.c_str();
+    data.number[0] = row.minimum;
+    data.number[1] = row.maximum;
+    data.number[2] = used;
+    Tell(MessageId::SettingOutOfRange, data);
     return used;
 }
 
-// The rows whose message has no line end get it here.
-void PrintWithSuffix(const SettingKey& row, int32_t value) {
-    printf(row.message, value);
-    printf(value == row.markedDefault ? " (default)\n" : "\n");
+void Echo(const SettingKey& row, int32_t value) {
+    MessageData data;
+    data.detail = row.name;
+    data.number[0] = value;
+    Tell(MessageId::SettingEcho, data);
 }
 
 // Outcome of reading one word of an entry.
 enum class WordResult { Read, TooLong, Missing };
 
+// The file's text, read a character at a time as from a stream.
+struct TextReader {
+    const std::string& text;
+    size_t next = 0;
+    int Get() { return next < text.size() ? static_cast<unsigned char>(text[next++]) : EOF_MARK; }
+    static constexpr int EOF_MARK = -1;
+};
+
 // Skips whitespace (line ends included), then reads one word of at most
 // `limit` characters into `word`; a longer word is consumed whole.
-WordResult ReadWord(FILE* file, char* word, int limit) {
-    int c = fgetc(file);
-    while (c != EOF && isspace(c)) c = fgetc(file);
-    if (c == EOF) return WordResult::Missing;
+WordResult ReadWord(TextReader& file, char* word, int limit) {
+    int c = file.Get();
+    while (c != TextReader::EOF_MARK && isspace(c)) c = file.Get();
+    if (c == TextReader::EOF_MARK) return WordResult::Missing;
     int length = 0;
     bool tooLong = false;
-    while (c != EOF && !isspace(c)) {
+    while (c != TextReader::EOF_MARK && !isspace(c)) {
         if (length < limit)
             word[length++] = char(c);
         else
             tooLong = true;
-        c = fgetc(file);
+        c = file.Get();
     }
     word[length] = '\0';
     return tooLong ? WordResult::TooLong : WordResult::Read;
+}
+
+void TellAboutFile(MessageId id, const char* fileName, const char* key = "", int64_t number = 0) {
+    MessageData data;
+    data.text = fileName;
+    data.detail = key;
+    data.number[0] = number;
+    Tell(id, data);
 }
 
 }  // namespace
@@ -172,29 +196,29 @@ void ApplySetting(const char* key, const char* valueText) {
     switch (row->kind) {
         case SettingKind::Value:
             settings.*row->target = value;
-            if (value != 0) printf(row->message, value);
+            if (value != 0) Echo(*row, value);
             break;
         case SettingKind::Switch:
             if (value != 0) {
                 settings.*row->target = 1;
-                printf(row->message, value);
+                Echo(*row, value);
             }
             break;
         case SettingKind::Resign:
             settings.*row->target = value;
             if (value != 0) {
                 settings.resignEnabled = 1;
-                printf(row->message, value);
+                Echo(*row, value);
             }
             break;
         case SettingKind::ResignCount:
             settings.*row->target = value;
-            if (value != 0 && settings.use_resign != 0) PrintWithSuffix(*row, value);
+            if (value != 0 && settings.use_resign != 0) Echo(*row, value);
             break;
         case SettingKind::ResignScore:
             if (value != 0 && settings.use_resign != 0) {
                 settings.*row->target = value * 10;
-                PrintWithSuffix(*row, value);
+                Echo(*row, value);
             }
             break;
         case SettingKind::TimeAdjust:
@@ -202,21 +226,17 @@ void ApplySetting(const char* key, const char* valueText) {
             // value at every new game.
             if (value != 0) {
                 settings.*row->target = value;
-                PrintWithSuffix(*row, value);
+                Echo(*row, value);
             }
             break;
         case SettingKind::HashSize:
             // A size chosen here also locks out the GUI's "memory" command
             // (the shell applies both).
             if (value != 0) {
-                printf(row->message, value);
+                Echo(*row, value);
                 int bits = HashSwitchBits(value);
-                if (bits != 0) {
-                    settings.*row->target = bits;
-                } else {
-                    printf("[tinhawk] hash size selected not supported\n");
-                    printf("[tinhawk] using default 32mb hash size\n");
-                }
+                if (bits != 0) settings.*row->target = bits;
+                else Tell(MessageId::HashSizeUnsupported);
             }
             break;
     }
@@ -225,12 +245,13 @@ void ApplySetting(const char* key, const char* valueText) {
 void ReadSettings(const char* fileName) {
     settingsFileName = fileName;
     // 1. A missing file leaves every setting as it is.
-    FILE* file = fopen(fileName, "r");
-    if (file == nullptr) {
-        printf("\nNo %s file found - setting internal default values.\n\n", fileName);
+    std::string text;
+    if (!CurrentHost().ReadFile(fileName, text)) {
+        TellAboutFile(MessageId::SettingsMissing, fileName);
         return;
     }
-    printf("\n%s found. Loading values....   \n\n", fileName);
+    TellAboutFile(MessageId::SettingsFound, fileName);
+    TextReader file{text};
 
     // 2. Every '*' starts an entry of a key word and a value word; all
     // other text is commentary.
@@ -254,9 +275,9 @@ void ReadSettings(const char* fileName) {
             }
         } else {
             int c;
-            while ((c = fgetc(file)) != EOF && c != '*') {
+            while ((c = file.Get()) != TextReader::EOF_MARK && c != '*') {
             }
-            if (c == EOF) break;
+            if (c == TextReader::EOF_MARK) break;
             keyResult = ReadWord(file, key, maxKeyLength);
         }
         if (keyResult == WordResult::Missing) break;
@@ -266,23 +287,21 @@ void ReadSettings(const char* fileName) {
             haveOpened = true;
         }
         if (keyResult == WordResult::TooLong) {
-            printf("ERROR: %s: key longer than %d characters, entry skipped\n", fileName, maxKeyLength);
+            TellAboutFile(MessageId::SettingKeyTooLong, fileName, "", maxKeyLength);
             continue;
         }
         if (valueResult == WordResult::Missing) break;
         if (haveOpened) {
-            printf("ERROR: %s: no value for %s before the next '*', entry skipped\n", fileName, key);
+            TellAboutFile(MessageId::SettingWithoutValue, fileName, key);
             continue;
         }
         if (valueResult == WordResult::TooLong) {
-            printf("ERROR: %s: value of %s longer than %d characters, entry skipped\n", fileName, key,
-                   maxValueLength);
+            TellAboutFile(MessageId::SettingValueTooLong, fileName, key, maxValueLength);
             continue;
         }
         if (FindSetting(key) != nullptr) ApplySetting(key, value);
     }
 
     // 3. Keys the file did not name keep their values.
-    printf("\ndone. \n\n");
-    fclose(file);
+    Tell(MessageId::SettingsDone);
 }

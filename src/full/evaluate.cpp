@@ -207,7 +207,7 @@ int Evaluate() {
         for (int i = 0; i < pieceCount[c]; i++) {
             const Square s = pieceList[c][i].square;
             const Piece piece = pieceList[c][i].piece;
-            const int kind = KindIndex(piece);
+            const int kind = pieceKindTable.kind[piece];
             const int index = indexTable.index[s];
             const int own = c == WHITE ? index : index ^ 56;
             acc.Add(weights.material[kind]);
@@ -276,16 +276,16 @@ int Evaluate() {
     if (!info[strong].pawns) {
         int minors = 0, majors = 0;
         for (int i = 0; i < pieceCount[strong]; i++) {
-            const int kind = KindIndex(pieceList[strong][i].piece);
+            const int kind = pieceKindTable.kind[pieceList[strong][i].piece];
             if (kind == 1 || kind == 2) minors++;
             if (kind == 3 || kind == 4) majors++;
         }
         if (majors == 0 && minors <= 1) return 0;
         const int weak = strong ^ 1;
         int weakMaterial = 0, strongMaterial = 0;
-        for (int i = 0; i < pieceCount[weak]; i++) weakMaterial += seeValue[KindIndex(pieceList[weak][i].piece)];
+        for (int i = 0; i < pieceCount[weak]; i++) weakMaterial += seeValue[pieceKindTable.kind[pieceList[weak][i].piece]];
         for (int i = 0; i < pieceCount[strong]; i++)
-            strongMaterial += seeValue[KindIndex(pieceList[strong][i].piece)];
+            strongMaterial += seeValue[pieceKindTable.kind[pieceList[strong][i].piece]];
         if (strongMaterial - weakMaterial < 400) score /= 8;
     }
     return score;

@@ -107,16 +107,15 @@ void PrefetchTable(uint64_t key);
 uint16_t PackMove(const Move& move);
 
 // ---------------------------------------------------------------------------
-// Thinking output (report.cpp): the one place this mode prints while it
-// searches.
+// Thinking output (report.cpp): handed to the host, which words it; this
+// mode prints nothing itself.
 // ---------------------------------------------------------------------------
-enum class ReportBound { Exact, Lower, Upper };
 void ReportIteration(const SearchRequest& request, int depth, int score, int centiseconds, uint64_t nodeTotal,
-                     const Move* line, int length, ReportBound bound);
-// No legal move at the root: mate or stalemate, announced.
+                     const Move* line, int length, ScoreBound bound);
+// No legal move at the root: mate or stalemate, told to the host.
 void ReportGameEnd(bool mated);
-// The protocol's score: centipawns, or 100000 + N for a mate in N moves and
-// -100000 - N for mated in N.
-int ProtocolScore(int score);
+// The moves to a mate the score stands for: mate in N (> 0), mated in N
+// (< 0), or 0 for a score that is no mate.
+int MateMoves(int score);
 
 }  // namespace full

@@ -45,6 +45,8 @@ bool stopped = false;
 uint64_t nodeLimit = 0;
 bool pollInputNow = false;
 bool pollClockNow = false;
+// The front end's "move now" question of a game search; null when none asks.
+int (*moveNowAsked)() = nullptr;
 int64_t startMs = 0;
 int64_t hardStopMs = 0;
 
@@ -58,12 +60,14 @@ void InitReductions() {
 }
 
 // The stop rules, looked at every 2048 nodes: the node limit of a tool, the
-// hard time limit of a timed search, a waiting input line in analysis.
+// hard time limit of a timed search, a waiting input line in analysis, and
+// the front end's "move now" in a game search.
 void CheckStop() {
     if (nodeLimit && nodes >= nodeLimit) stopped = true;
     if ((nodes & 2047) != 0) return;
     if (pollClockNow && ReadClockMilliseconds() - startMs >= hardStopMs) stopped = true;
     if (pollInputNow && InputPending()) stopped = true;
+    if (moveNowAsked != nullptr && moveNowAsked()) stopped = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -95,8 +99,8 @@ void Generate(MoveBuffer& buffer, bool capturesOnly) {
 inline bool IsQuiet(const Move& move) { return !(move.flags & (CAPTURE | PROMOTION)); }
 
 inline int VictimValue(const Move& move) {
-    int value = move.captured ? seeValue[KindIndex(move.captured)] : 0;
-    if (move.flags & PROMOTION) value += seeValue[KindIndex(move.promotion)] - seeValue[0];
+    int value = move.captured ? seeValue[pieceKindTable.kind[move.captured]] : 0;
+    if (move.flags & PROMOTION) value += seeValue[pieceKindTable.kind[move.promotion]] - seeValue[0];
     return value;
 }
 
@@ -130,7 +134,7 @@ void ScoreMoves(MoveBuffer& buffer, uint16_t tableMove, int ply) {
         if (tableMove && PackMove(m) == tableMove) {
             score = tableMoveScore;
         } else if (!IsQuiet(m)) {
-            const int attacker = seeValue[KindIndex(board[m.from])];
+            const int attacker = seeValue[pieceKindTable.kind[board[m.from]]];
             score = VictimValue(m) * 16 - attacker / 16;
             const bool good = !features.seeOrdering || See(m) >= 0;
             score += good ? goodCaptureScore : badCaptureScore;
@@ -239,7 +243,7 @@ int Quiesce(int alpha, int beta, int ply) {
     if (inCheck && buffer.count == 0) return -mateValue + ply;
     for (int i = 0; i < buffer.count; i++) {
         const Move& m = buffer.move[i];
-        buffer.score[i] = VictimValue(m) * 16 - seeValue[KindIndex(board[m.from])] / 16;
+        buffer.score[i] = VictimValue(m) * 16 - seeValue[pieceKindTable.kind[board[m.from]]] / 16;
     }
 
     const int oldAlpha = alpha;
@@ -528,7 +532,7 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
         if (limits.report) {
             const int centiseconds = int((ReadClockMilliseconds() - startMs) / 10);
             ReportIteration(*limits.report, depth, value, centiseconds, nodes, &pvTable[0][0], pvLength[0],
-                            ReportBound::Exact);
+                            ScoreBound::Exact);
         }
         // A mate the search can see in full ends it.
         if (std::abs(value) > mateBound && depth >= 2 * (mateValue - std::abs(value)) + 2 &&
@@ -548,7 +552,7 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
             if (elapsed >= scaled) break;
             if (elapsed >= hardStopMs / 2) break;
         }
-        if (pollInputNow && InputPending()) {
+        if ((pollInputNow && InputPending()) || (moveNowAsked != nullptr && moveNowAsked())) {
             stopped = true;
             break;
         }
@@ -561,6 +565,7 @@ void StartSearch() {
     stopped = false;
     nodeLimit = 0;
     pollInputNow = pollClockNow = false;
+    moveNowAsked = nullptr;
     startMs = ReadClockMilliseconds();
     hardStopMs = 0;
 }
@@ -639,6 +644,7 @@ SearchResult Think(const SearchRequest& request) {
     if (limits.maxDepth > maxSearchPly - 1) limits.maxDepth = maxSearchPly - 1;
     limits.report = request.post || request.ics ? &request : nullptr;
     pollInputNow = request.analyze != 0;
+    if (!request.analyze) moveNowAsked = request.moveNow;
     limits.budgeted = !request.analyze;
     limits.budgetMs = request.timeBudget;
     if (!request.analyze && request.hardTimeLimit > 0) {
@@ -666,3 +672,5 @@ SearchResult Think(const SearchRequest& request) {
 }
 
 }  // namespace full
+
+SearchResult ThinkFullStrength(const SearchRequest& request) { return full::Think(request); }

@@ -76,10 +76,10 @@ int See(const Move& move) {
     const Piece mover = board[move.from];
 
     // 1. The move itself: what it takes, and what then stands on the square.
-    gain[0] = move.captured ? seeValue[KindIndex(move.captured)] : 0;
-    int onSquare = seeValue[KindIndex(mover)];
+    gain[0] = move.captured ? seeValue[pieceKindTable.kind[move.captured]] : 0;
+    int onSquare = seeValue[pieceKindTable.kind[mover]];
     if (move.flags & PROMOTION) {
-        const int promoted = seeValue[KindIndex(move.promotion)];
+        const int promoted = seeValue[pieceKindTable.kind[move.promotion]];
         gain[0] += promoted - seeValue[0];
         onSquare = promoted;
     }
@@ -99,7 +99,7 @@ int See(const Move& move) {
         }
         depth++;
         gain[depth] = onSquare - gain[depth - 1];
-        onSquare = seeValue[KindIndex(board[attacker])];
+        onSquare = seeValue[pieceKindTable.kind[board[attacker]]];
         if (!used.flag[attacker]) used.Mark(attacker);
         side ^= 1;
     }

@@ -125,7 +125,7 @@ void StoreTable(uint64_t key, uint16_t move, int score, int eval, int depth, uin
 uint16_t PackMove(const Move& move) {
     if (move.from == 0) return 0;
     auto compact = [](Square s) { return (RankOf(s) - 1) * 8 + FileOf(s) - 1; };
-    const int promotion = move.flags & PROMOTION ? KindIndex(move.promotion) : 0;
+    const int promotion = move.flags & PROMOTION ? pieceKindTable.kind[move.promotion] : 0;
     return uint16_t(compact(move.from) | (compact(move.to) << 6) | (promotion << 12));
 }
 

@@ -4,9 +4,7 @@
 // draws, the table, last iteration's refutation move and the table's move.
 // Only then are the moves generated and taken best-first from a lazy heap.
 // Every node hands its caller the line that explains its score.
-#include <cstdio>
-
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
 
@@ -17,11 +15,6 @@ bool IsDraw() {
     for (int ply = gamePly - 2; ply >= first; ply -= 2)
         if (hashHistory[ply] == key) return true;
     return false;
-}
-
-void CountLeaf() {
-    leafNodeCount++;
-    nodeCount++;
 }
 
 int16_t Negate(int value) { return int16_t(-value); }
@@ -76,8 +69,10 @@ Outcome SearchMove(const Move& move, int8_t depth, int16_t alpha, int16_t beta, 
 void ReportUnfitTableMove(const Move& move, int lines) {
     char text[8];
     FormatMove(move, text);
-    printf("ERROR: Illegal move: %s\n", text);
-    if (lines > 1) printf("ERROR: Error (Illegal move): %s\n", text);
+    MessageData data;
+    data.text = text;
+    data.number[0] = lines;
+    Tell(MessageId::UnfitTableMove, data);
 }
 
 int TtMoveFits(const Move& move) {
@@ -151,17 +146,10 @@ int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line) {
         return score;
     }
 
-    // 6. Interior node. Analysis looks for a waiting input line now and then.
+    // 6. Interior node. Now and then the search looks at the clock and input.
     intNodeCount++;
     nodeCount++;
-    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) {
-        lastInputPoll = nodeCount;
-        if (pollInput && InputPending()) stopSearch = 1;
-        if (pollClock && ReadClockMilliseconds() - searchStartMs >= searchRequest.hardTimeLimit) {
-            stopSearch = 1;
-            stoppedByClock = 1;
-        }
-    }
+    PollForStop();
     int16_t best = 0;
     Move bestMove{};
     bool first = true;

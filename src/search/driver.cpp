@@ -2,11 +2,9 @@
 // aspiration window for the first move and zero windows for the others, the
 // refutation lines of the root moves, and the stop rules (clock, depth
 // limit, shortest mate, lost position, and in analysis a waiting input line).
-#include <cstdio>
 #include <cstring>
 
-#include "full/full.h"
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
 
@@ -14,19 +12,6 @@ namespace {
 // distances are counted in very long games.
 constexpr int depthCeiling = 80;
 constexpr uint16_t startPlyCeiling = 455;
-
-void ZeroCounters() {
-    nodeCount = 0;
-    intNodeCount = 0;
-    leafNodeCount = 0;
-    quiesNodeCount = 0;
-    tableNodeCount = 0;
-    ttReads = 0;
-    ttHits = 0;
-    ttWrites = 0;
-    ttCollisions = 0;
-    illegalTtMoves = 0;
-}
 
 // Moves root move `index` (and its line) to the front; the moves before it
 // shift one place back, so the rest keeps its order.
@@ -43,6 +28,18 @@ void MoveToFront(Move* list, int index) {
 
 }  // namespace
 
+void LookForStop() {
+    lastInputPoll = nodeCount;
+    if (pollInput && InputPending()) stopSearch = 1;
+    if (!pollClock) return;
+    const int32_t hardStop = searchRequest.hardTimeLimit;
+    if (hardStop > 0 && ReadClockMilliseconds() - searchStartMs >= hardStop) {
+        stopSearch = 1;
+        stoppedByClock = 1;
+    }
+    if (searchRequest.moveNow != nullptr && searchRequest.moveNow()) stopSearch = 1;
+}
+
 // The root sort is a heap sort with the worst move on top, so that the
 // list comes out best first.
 void SortMoves(Move* list, int count) {
@@ -57,28 +54,28 @@ void SortMoves(Move* list, int count) {
 
 SearchResult Think(const SearchRequest& request) {
     // The full-strength mode has a search of its own (src/full).
-    if (settings.full_strength) return full::Think(request);
+    if (settings.full_strength) return ThinkFullStrength(request);
 
-    // 1. Clocks, counters and the one-shot stop request.
-    searchRequest = request;
+    // 1. Clocks, counters and the one-shot stop request. The rate of the
+    //    node line belongs to this search: when no iteration runs, an
+    //    earlier search's time must not be reported with its nodes.
+    searchState = SearchState{request};
     const int64_t startMs = ReadClockMilliseconds();
     searchStartMs = startMs;
     ResetGenerationCounts();
-    mateFoundInAnalysis = 0;
     stopSearch = request.stopAtOnce ? 1 : 0;
     startTime = ReadClockSeconds();
-    // The rate of the node line belongs to this search: when no iteration
-    // runs, an earlier search's time must not be reported with its nodes.
-    lastIterationTime = 0.0;
     for (PathMove*& slot : refTable) slot = nullptr;
-    ZeroCounters();
-    pollInput = request.analyze ? 1 : 0;
-    // Iteration 1 always runs to its end (it takes microseconds), so the
-    // clock is watched only from iteration 2 on.
-    const uint8_t timedSearch = !request.analyze && request.hardTimeLimit > 0 ? 1 : 0;
-    pollClock = 0;
-    stoppedByClock = 0;
-    lastInputPoll = 0;
+    searchCounters = SearchCounters{};
+    // Analysis looks at the input from iteration 2 on: its first iteration
+    // always runs whole and shows its line.
+    pollInput = 0;
+    // A game search with a hard stop or someone to ask for "?" is watched
+    // once the first root move of iteration 1 has its score, so that a move
+    // is never played unsearched; after that, in every iteration, quiescence
+    // included (iteration 1 can take seconds when pieces are valued 0).
+    const uint8_t watchedSearch =
+        !request.analyze && (request.hardTimeLimit > 0 || request.moveNow != nullptr) ? 1 : 0;
     SearchResult result{};
     result.score = request.previousScore;
 
@@ -96,33 +93,33 @@ SearchResult Think(const SearchRequest& request) {
     const int depthLimit = request.maxDepth < depthCeiling ? request.maxDepth : depthCeiling;
     startPly = gamePly;
     if (gamePly > startPlyCeiling) {
-        printf("Warning: startPly too big!\n");
+        if (!startPlyWarned) Tell(MessageId::StartPlyTooBig);
+        startPlyWarned = 1;
         startPly = startPlyCeiling;
     }
 
     // 4. The table before the search.
     if (transpo) {
         if (!timeStamp) ClearStaleEntries();
-        PrintRemainingPositions();
+        ReportRemainingPositions();
     }
 
     // 5. Fresh history counters and working piece-square tables.
     memset(historyTable, 0, sizeof historyTable);
     PreparePieceSquareTables();
 
-    // 6. Root moves; none is mate or stalemate, announced here. The mated
-    //    side is the engine's, so the GUI hears it concede.
+    // 6. Root moves; none is mate or stalemate, announced here (the host
+    //    words it: the mated side is the engine's, so the GUI hears it
+    //    concede).
     MoveList list = nullptr;
     uint8_t count = 0;
     GenerateMoves(list, count);
     if (count == 0) {
         if (IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1)) {
-            printf("[Tinhawk] Mate\n");
-            printf("opponent mates\n");
+            CurrentHost().SearchEnded(RootEnd::Mated);
             result.mated = 1;
         } else {
-            printf("[Tinhawk] Stalemate\n");
-            printf("game is a draw\n");
+            CurrentHost().SearchEnded(RootEnd::Stalemate);
             result.stalemate = 1;
         }
         // The announcement ends the game; the shell acts on it.
@@ -176,11 +173,13 @@ SearchResult Think(const SearchRequest& request) {
                 stopSearch = 1;
                 break;
             }
-        } else if (n > 1 && ReadClockMilliseconds() - startMs >= request.timeBudget) {
+        } else if (n > 1 && (ReadClockMilliseconds() - startMs >= request.timeBudget ||
+                             (request.moveNow != nullptr && request.moveNow()))) {
             stopSearch = 1;
             break;
         }
-        pollClock = n > 1 ? timedSearch : 0;
+        pollClock = n > 1 ? watchedSearch : 0;
+        pollInput = n > 1 && request.analyze ? 1 : 0;
 
         // 10.3 Root loop.
         const int8_t childDepth = int8_t(n - 1);
@@ -202,13 +201,13 @@ SearchResult Think(const SearchRequest& request) {
                 } else if (r >= beta) {
                     // The bound first, then the re-searched score, so that
                     // the last line always carries the score of the move.
-                    ThinkingLine(n, r);
+                    ThinkingLine(n, r, ScoreBound::Lower);
                     best = int16_t(-Search(childDepth, -infinityScore, int16_t(-r), &refTable[0]->next));
                     // An abandoned re-search leaves only the bound.
                     if (stopSearch) best = r;
                     else ThinkingLine(n, best);
                 } else if (r <= alpha) {
-                    ThinkingLine(n, r);
+                    ThinkingLine(n, r, ScoreBound::Upper);
                     best = int16_t(-Search(childDepth, int16_t(-r), infinityScore, &refTable[0]->next));
                     if (stopSearch) best = r;
                     else ThinkingLine(n, best);
@@ -235,6 +234,7 @@ SearchResult Think(const SearchRequest& request) {
                     ThinkingLine(n, best);
                 }
             }
+            if (n == 1 && j == 0) pollClock = watchedSearch;
             if (stopSearch) break;
 
             // The shortest mate an iteration can find ends the search,
@@ -243,7 +243,7 @@ SearchResult Think(const SearchRequest& request) {
                 if (request.analyze) {
                     mateFoundInAnalysis = 1;
                 } else {
-                    printf("--> Shortest mate found, stop searching\n");
+                    Tell(MessageId::ShortestMateFound);
                     stopSearch = 1;
                     mateEnded = true;
                     break;
@@ -262,7 +262,7 @@ SearchResult Think(const SearchRequest& request) {
 
         // 10.6 A lost position ends the search, except in analysis.
         if (!request.analyze && best <= -mateThreshold) {
-            printf("--> Best value loses, stop searching\n");
+            Tell(MessageId::BestValueLoses);
             break;
         }
 
@@ -284,18 +284,18 @@ SearchResult Think(const SearchRequest& request) {
     nodeCount -= tableNodeCount;
 
     // 13. Node statistics.
-    PrintNodeStatistics();
+    ReportNodeStatistics();
 
     // 14. Store the root, then the table statistics.
     if (transpo) {
         const int storedDepth = n - 1 > 31 ? 31 : n - 1;
         TtStore(storedDepth, ExactScore, result.move, best, subtreeNodes);
-        PrintTableStatistics();
-        if (illegalTtMoves != 0) printf("ERROR: Error (illegal moves): %d\n", int(illegalTtMoves));
+        ReportTableStatistics();
+        if (illegalTtMoves != 0) Tell(MessageId::UnfitTableMoves, illegalTtMoves);
     }
 
     // 15. Move-generation statistics.
-    PrintMoveStatistics();
+    ReportMoveStatistics();
     result.stopped = stopSearch && !mateEnded;
     pollInput = 0;
     pollClock = 0;

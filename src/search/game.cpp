@@ -11,11 +11,8 @@ int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits) {
     if (keySeed == keysFromClock) InitHashKeys();
     else InitHashKeys(keySeed);
     CheckHashKeys();
-    // 2. An empty board and the move tables that must be built on it; the
-    //    terms making a move adds up follow the settings.
+    // 2. An empty board; the terms making a move adds up follow the settings.
     ClearBoard();
-    InitMoveTables();
-    InitPieceChars();
     SetPieceValues();
     SetCastlingIncentive(settings.castling_incentive);
     // 3. The counters start from zero with the game's first allocation, and
@@ -23,12 +20,12 @@ int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits) {
     pathMoveCount = 0;
     ResetMoveListCount();
     memset(historyTable, 0, sizeof historyTable);
+    startPlyWarned = 0;
     // 4. The position and the tables that depend on it. Placing pieces
     //    changes the material, so the base tables are scaled after it.
     int loaded = 1;
     if (fen == nullptr) SetupInitialPosition();
     else loaded = LoadFen(fen);
-    InitMoveCoding();
     ScaleBaseTables();
     if (tableBits != noTable) InitTransTable(tableBits);
     return loaded;
@@ -38,15 +35,8 @@ void ResetEngineState() {
     ResetSettings();
     ResetMaterialAnalysis();
     SetCastlingIncentive(settings.castling_incentive);
-    SetEngineSide(BLACK);
-    SetForceMode(1);
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    protocolView = ProtocolView{};
+    tableSwitches = TableSwitches{};
     keepMethod = KeepNew;
-    searchRequest = SearchRequest{};
-    stopSearch = 0;
-    pollInput = pollClock = stoppedByClock = 0;
-    lastInputPoll = 0;
-    mateFoundInAnalysis = 0;
-    startTime = lastIterationTime = 0.0;
-    searchStartMs = 0;
+    searchState = SearchState{};
 }

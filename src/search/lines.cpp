@@ -1,11 +1,10 @@
 // Move lines: singly linked PathMove nodes that carry a node's chosen move
 // and the line below it up through the search, counted so that leaks show.
-#include <sanitizer/asan_interface.h>
-
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
+#include "board/poison.h"
 #include "search/search.h"
 
 // PathMove nodes alive; back to its earlier value after every search.
@@ -20,8 +19,8 @@ namespace {
 // released node still shows.
 PathMove* spareNodes = nullptr;
 
-void Poison(PathMove* node) { ASAN_POISON_MEMORY_REGION(node, offsetof(PathMove, next)); }
-void Unpoison(PathMove* node) { ASAN_UNPOISON_MEMORY_REGION(node, offsetof(PathMove, next)); }
+void Poison(PathMove* node) { TINHAWK_POISON(node, offsetof(PathMove, next)); }
+void Unpoison(PathMove* node) { TINHAWK_UNPOISON(node, offsetof(PathMove, next)); }
 
 }  // namespace
 

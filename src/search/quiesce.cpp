@@ -5,14 +5,9 @@
 // score. CompareMoves orders every move list of the engine: the root list,
 // the interior nodes' heaps and the quiescence heaps, all of them built by
 // SiftDown.
-#include "search/search.h"
+#include "search/internals.h"
 
 namespace {
-
-void CountLeaf() {
-    leafNodeCount++;
-    nodeCount++;
-}
 
 void ClearPath(PathMove** path) {
     FreePath(*path);
@@ -260,6 +255,18 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
     intNodeCount++;
     quiesNodeCount++;
     nodeCount++;
+    // A quiescence search can grow to millions of nodes (with pieces valued
+    // 0 nearly every capture is searched), so the hard stop is looked at
+    // here too. A stopped search's scores are thrown away by every caller.
+    // A stop requested before the search (the first root move of iteration
+    // 1 still runs whole) is not one a look found: quiescence ignores it.
+    PollForStop();
+    const bool watched = (pollInput | pollClock) != 0;
+    if (stopSearch && watched) {
+        FreeMoveList(list);
+        ClearPath(path);
+        return best;
+    }
 
     // 5. Path move first: the line of the previous iteration is tried before
     //    anything is ordered, and never searched twice.
@@ -270,6 +277,10 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
         PlayMove(node->move);
         const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &node->next, nullptr));
         UnmakeMove();
+        if (stopSearch && watched) {
+            FreeMoveList(list);
+            return best;
+        }
         skip = node->move;
         haveSkip = true;
         if (score > standPat) {
@@ -299,6 +310,10 @@ int16_t Quiesce(int16_t alpha, int16_t beta, PathMove** path, const TtHit* probe
         PlayMove(move);
         const int16_t score = int16_t(-Quiesce(int16_t(-beta), int16_t(-alpha), &child, nullptr));
         UnmakeMove();
+        if (stopSearch && watched) {
+            FreePath(child);
+            break;
+        }
         if (score > best) {
             best = score;
             FreePath(*path);

@@ -2,7 +2,8 @@
 // iterative deepening (driver.cpp), the alpha-beta search (alphabeta.cpp),
 // quiescence, the move-ordering rule and its heap (quiesce.cpp), the
 // transposition table (transtable.cpp), move lines (lines.cpp), the thinking
-// output (output.cpp) and the clock and input checks it polls (clock.cpp).
+// output, handed to the host (output.cpp). The files of the search itself
+// share internals.h.
 // It builds on the evaluation and the board; what the shell wants of a
 // search comes in as a request, and the search answers with a result.
 #pragma once
@@ -12,6 +13,7 @@
 
 #include "board/board.h"
 #include "eval/eval.h"
+#include "host/host.h"
 
 // ---------------------------------------------------------------------------
 // Setting up a game (game.cpp)
@@ -95,11 +97,29 @@ struct TtHit {
 };
 
 extern TtEntry* transTable;
-extern uint8_t transpo, ref, twoLevelTable, ttValue, ttMove, timeStamp, useFlag;
 extern uint8_t nrTtBits;
 extern KeepMethod keepMethod;
-extern int32_t ageLimit;
-extern uint32_t ttReads, ttHits, ttWrites, ttCollisions;
+// Entries written more than this many plies of root ply ago are stale.
+constexpr int32_t ageLimit = 720;
+
+// How the search uses the table and its lines, 1 on and 0 off.
+struct TableSwitches {
+    uint8_t transpo = 1;        // probe and store at all
+    uint8_t ref = 1;            // search the refutation line's move first
+    uint8_t twoLevelTable = 1;  // a second slot beside every first slot
+    uint8_t ttValue = 1;        // stored values may cut off or narrow the window
+    uint8_t ttMove = 1;         // the stored move is searched early
+    uint8_t timeStamp = 1;      // stale entries are replaced when storing (else cleared before a search)
+    uint8_t useFlag = 1;        // one level: an exact result replaces a bound
+};
+extern TableSwitches tableSwitches;
+inline constexpr auto& transpo = tableSwitches.transpo;
+inline constexpr auto& ref = tableSwitches.ref;
+inline constexpr auto& twoLevelTable = tableSwitches.twoLevelTable;
+inline constexpr auto& ttValue = tableSwitches.ttValue;
+inline constexpr auto& ttMove = tableSwitches.ttMove;
+inline constexpr auto& timeStamp = tableSwitches.timeStamp;
+inline constexpr auto& useFlag = tableSwitches.useFlag;
 
 // The first slot of a key's index; its second slot (in a two-level table)
 // is the entry right after it, so that a probe reads one or two adjacent
@@ -108,7 +128,6 @@ inline TtEntry* TtFirstSlot(uint64_t key) {
     return &transTable[std::size_t(KeyLow(key) & ((uint32_t(1) << nrTtBits) - 1)) << 1];
 }
 
-void InitMoveCoding();
 // A fresh table of 2^sizeBits entries (0: the default size) with every
 // switch at its default and the keep method of the settings; prints its report.
 void InitTransTable(int32_t sizeBits);
@@ -119,43 +138,18 @@ int TtProbe(TtHit& hit);
 void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t nodes);
 void ClearStaleEntries();
 
-// Starts loading the current position's first slot into the cache. Called
-// right after a move is made, so that the miss overlaps the work a node does
-// before it probes (the evaluation's legal-move test, the draw test).
-// Forced inline: as a function of its own GCC finds it free of side effects
-// and drops the call.
-[[gnu::always_inline]] inline void TtPrefetchKey(uint64_t key) {
-    if (!transpo) return;
-    const TtEntry* first = TtFirstSlot(key);
-    // The two slots take 40 bytes, which may straddle two cache lines.
-    __builtin_prefetch(first);
-    __builtin_prefetch(reinterpret_cast<const char*>(first + 2) - 1);
-}
 
-[[gnu::always_inline]] inline void TtPrefetch() { TtPrefetchKey(hashHistory[gamePly]); }
-
-// MakeMove for the search: the child's table slot is requested at once.
-inline void PlayMove(const Move& move) {
-    MakeMove(move);
-    TtPrefetch();
-}
-
-unsigned long CountFilledEntries();
-double FilledPercentage(unsigned long filled);
-unsigned long ExpectedCollisions(unsigned long n);
+size_t CountFilledEntries();
+double FilledPercentage(size_t filled);
+size_t ExpectedCollisions(size_t n);
 
 // ---------------------------------------------------------------------------
 // Search state and counters (searchstate.cpp)
 // ---------------------------------------------------------------------------
-extern uint32_t nodeCount, intNodeCount, leafNodeCount, quiesNodeCount, tableNodeCount;
-extern uint32_t illegalTtMoves;
 extern uint16_t historyTable[2][squareEntries][squareEntries];
-extern uint8_t stopSearch;
 extern uint16_t startPly;
+extern uint8_t startPlyWarned;
 extern PathMove* refTable[maxMoves];
-extern int32_t mateFoundInAnalysis;
-extern double startTime;
-extern double lastIterationTime;
 
 // ---------------------------------------------------------------------------
 // Searching (driver.cpp, alphabeta.cpp, quiesce.cpp)
@@ -176,6 +170,9 @@ struct SearchRequest {
     int32_t ics = 0;               // thinking lines go to the chess server as chat
     int32_t boardEdited = 0;       // the position was set up with "edit"
     int16_t previousScore = 0;     // the score kept when no iteration runs
+    // Asked now and then while a game search runs (not per node): 1 when the
+    // GUI wants the move at once ("?"). Null: nobody asks.
+    int (*moveNow)() = nullptr;
 };
 
 // What the search found.
@@ -187,10 +184,78 @@ struct SearchResult {
     int32_t stopped;    // the clock, waiting input or "?" ended it before its depth limit
 };
 
-// The request of the search in progress (set by Think).
-extern SearchRequest searchRequest;
+// The counters of the search in progress, zeroed when it starts.
+struct SearchCounters {
+    // Nodes: all, interior, leaves, quiescence interior nodes, and nodes
+    // credited from table hits (keep method BigAll).
+    uint32_t nodeCount = 0;
+    uint32_t intNodeCount = 0;
+    uint32_t leafNodeCount = 0;
+    uint32_t quiesNodeCount = 0;
+    uint32_t tableNodeCount = 0;
+    // Table moves that did not fit the board.
+    uint32_t illegalTtMoves = 0;
+    // Table slots examined by probes, hits, store attempts, and stores that
+    // met another live position.
+    uint32_t ttReads = 0;
+    uint32_t ttHits = 0;
+    uint32_t ttWrites = 0;
+    uint32_t ttCollisions = 0;
+};
+extern SearchCounters searchCounters;
+
+inline constexpr auto& nodeCount = searchCounters.nodeCount;
+inline constexpr auto& intNodeCount = searchCounters.intNodeCount;
+inline constexpr auto& leafNodeCount = searchCounters.leafNodeCount;
+inline constexpr auto& quiesNodeCount = searchCounters.quiesNodeCount;
+inline constexpr auto& tableNodeCount = searchCounters.tableNodeCount;
+inline constexpr auto& illegalTtMoves = searchCounters.illegalTtMoves;
+inline constexpr auto& ttReads = searchCounters.ttReads;
+inline constexpr auto& ttHits = searchCounters.ttHits;
+inline constexpr auto& ttWrites = searchCounters.ttWrites;
+inline constexpr auto& ttCollisions = searchCounters.ttCollisions;
+
+// The state of the search in progress: what Think was asked, its clock and
+// its stop. Think starts each search from a fresh record.
+struct SearchState {
+    // The request as Think received it.
+    SearchRequest searchRequest{};
+    // Clock milliseconds at the start; the hard stop counts from it.
+    int64_t searchStartMs = 0;
+    // Set to abandon the search; read after every child search.
+    uint8_t stopSearch = 0;
+    // Analysis found the shortest possible mate in the current iteration.
+    int32_t mateFoundInAnalysis = 0;
+    // Wall-clock seconds at the start, and elapsed seconds at the end of the
+    // last iteration's root loop.
+    double startTime = 0.0;
+    double lastIterationTime = 0.0;
+    // Analysis: Search looks for a waiting input line every
+    // inputPollInterval nodes, counted from lastInputPoll. A timed search
+    // looks at the clock on the same schedule (the request's hardTimeLimit).
+    uint8_t pollInput = 0;
+    uint8_t pollClock = 0;
+    // The hard stop, not the user or the input, ended the search.
+    uint8_t stoppedByClock = 0;
+    uint32_t lastInputPoll = 0;
+};
+extern SearchState searchState;
+inline constexpr auto& searchRequest = searchState.searchRequest;
+inline constexpr auto& searchStartMs = searchState.searchStartMs;
+inline constexpr auto& stopSearch = searchState.stopSearch;
+inline constexpr auto& mateFoundInAnalysis = searchState.mateFoundInAnalysis;
+inline constexpr auto& startTime = searchState.startTime;
+inline constexpr auto& lastIterationTime = searchState.lastIterationTime;
+inline constexpr auto& pollInput = searchState.pollInput;
+inline constexpr auto& pollClock = searchState.pollClock;
+inline constexpr auto& stoppedByClock = searchState.stoppedByClock;
+inline constexpr auto& lastInputPoll = searchState.lastInputPoll;
 
 SearchResult Think(const SearchRequest& request);
+// The full-strength mode's search (settings key full_strength), which Think
+// hands the request to. It is defined by the sibling folder src/full, which
+// builds on this layer; declaring it here keeps every include pointing down.
+SearchResult ThinkFullStrength(const SearchRequest& request);
 void SortMoves(Move* list, int count);
 int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 // probed: the caller's probe of this position (depth -1 for a miss), or
@@ -211,91 +276,9 @@ enum class HeapTop { Best, Worst };
 // below every move among positions node..last that belongs nearer the top.
 void SiftDown(Move* list, int node, int last, HeapTop top);
 
-// Whether the history counters can change while a node's children are
-// searched: only a node with interior nodes below it writes them.
-enum class HistoryUse { Live, Settled };
-
-// Takes the moves of a generated list best first. Only the moves taken
-// are ever ordered, so a node that cuts off early orders few.
-//
-// The heap orders as SiftDown with HeapTop::Best does, but on one 64-bit
-// word per move instead of comparing the moves themselves at every step.
-// The word holds, from the top: everything CompareMoves looks at up to the
-// moving piece (rules 1 to 5, fixed for the node), the history counter
-// (rule 6) when it is settled, the positional gain (rule 7) and the move's
-// index in the list. A live history changes while the node's children are
-// searched, so it is read when two words tie above it. The words live in a
-// buffer of the current ply (a node's heap lives until its last child
-// returns, and only its descendants, one ply further each, order in
-// between).
-struct BestFirst {
-    const Move* list;
-    uint64_t* order;  // the words of the heap, positions 0..top
-    int top;
-    bool settled;
-    BestFirst(Move* moves, int count, HistoryUse history);
-    bool Next(Move& move);
-    // The move the next Next gives if the history stays as it is.
-    bool Peek(Move& move) const;
-};
-
-namespace orderword {
-
-// Fields of an order word (see BestFirst), from the lowest bit.
-constexpr int indexBits = 8;
-constexpr int gainBits = 17;   // rule 7: the step + 65535
-constexpr int historyShift = indexBits + gainBits;
-constexpr int fixedShift = historyShift + 16;  // rules 1 to 5 above the history
-constexpr int gainOffset = 65535;
-
-inline int OrderIndex(uint64_t word) { return int(word & 0xFF); }
-
-// Whether the move of word a comes before the move of word b. With the
-// history settled the words hold it, and one comparison decides.
-template <bool settled>
-inline bool OrderBefore(uint64_t a, uint64_t b, const Move* list) {
-    if constexpr (!settled) {
-        const uint64_t fixedA = a >> fixedShift, fixedB = b >> fixedShift;
-        if (fixedA != fixedB) return fixedA > fixedB;
-        const Move& moveA = list[OrderIndex(a)];
-        const Move& moveB = list[OrderIndex(b)];
-        const uint16_t historyA = historyTable[sideToMove][moveA.from][moveA.to];
-        const uint16_t historyB = historyTable[sideToMove][moveB.from][moveB.to];
-        if (historyA != historyB) return historyA > historyB;
-    }
-    return (a >> indexBits) > (b >> indexBits);
-}
-
-template <bool settled>
-const Move& PeekMove(const uint64_t* order, const Move* list, int top) {
-    uint64_t best = order[0];
-    if (top >= 1 && OrderBefore<settled>(order[1], best, list)) best = order[1];
-    if (top >= 2 && OrderBefore<settled>(order[2], best, list)) best = order[2];
-    return list[OrderIndex(best)];
-}
-
-}  // namespace orderword
-
-// Before a take-out only the root is out of heap order, so the next move is
-// the best of the root and its two children.
-inline bool BestFirst::Peek(Move& move) const {
-    if (top < 0) return false;
-    move = settled ? orderword::PeekMove<true>(order, list, top) : orderword::PeekMove<false>(order, list, top);
-    return true;
-}
-
-// The table slot of the move a node will most likely search next, requested
-// while the current move's subtree is searched.
-inline void PrefetchNext(const BestFirst& moves) {
-    Move next;
-    if (transpo && moves.Peek(next)) TtPrefetchKey(KeyAfter(next));
-}
 // The fit test of a table move against the board (from square holds a piece
 // of the side to move, to square agrees with the captured piece).
 int TtMoveFits(const Move& move);
-// A table move that does not fit the board is an internal error, never a
-// protocol "Illegal move": the root reports it in one line, Search in two.
-void ReportUnfitTableMove(const Move& move, int lines);
 
 // Ply guards: Search hands over to Quiesce from searchPlyLimit on, and
 // Quiesce returns its static score from quiescePlyLimit on, so that no make
@@ -304,46 +287,49 @@ constexpr int searchPlyLimit = maxPly - 50;
 constexpr int quiescePlyLimit = maxPly - 2;
 
 // Analysis polls the input between iterations and, inside an iteration,
-// whenever nodeCount has grown by inputPollInterval since the last look.
+// whenever nodeCount has grown by inputPollInterval since the last look; a
+// game search (pollClock) looks at its hard stop and asks the request's
+// moveNow on the same schedule. Search's interior nodes and Quiesce's both
+// look, so that no part of the tree runs unwatched.
 constexpr uint32_t inputPollInterval = 4096;
-extern uint8_t pollInput;
-extern uint8_t pollClock;
-extern uint8_t stoppedByClock;
-extern uint32_t lastInputPoll;
-
-// The start of the search in progress in clock milliseconds; the hard stop
-// of a timed search counts from it.
-extern int64_t searchStartMs;
 
 // ---------------------------------------------------------------------------
-// The clock and the input the search polls (clock.cpp)
+// The clock and the input the search polls, both the host's
 // ---------------------------------------------------------------------------
 
 // Wall clock in whole milliseconds, the unit of the time budget.
-int64_t ReadClockMilliseconds();
-// The same reading in seconds, for the printed times and the rate.
-double ReadClockSeconds();
-// True when a line of input is waiting on standard input (analysis only
-// looks; nothing is read).
-int InputPending();
+inline int64_t ReadClockMilliseconds() { return CurrentHost().Milliseconds(); }
+// The same reading in seconds, for the printed times and the rate. Whole
+// milliseconds as well, so that differences of two readings come out as
+// whole milliseconds (ElapsedCentiseconds relies on it).
+inline double ReadClockSeconds() { return double(ReadClockMilliseconds()) / 1000.0; }
+// True when a line of input is waiting (analysis only looks; nothing is read).
+inline int InputPending() { return CurrentHost().InputWaiting() ? 1 : 0; }
+
+// The look described with inputPollInterval (the search's state section).
+void LookForStop();
+[[gnu::always_inline]] inline void PollForStop() {
+    if ((pollInput | pollClock) && nodeCount - lastInputPoll >= inputPollInterval) LookForStop();
+}
 
 // ---------------------------------------------------------------------------
-// Thinking output (output.cpp)
+// Thinking and statistics, reported to the host (output.cpp)
 // ---------------------------------------------------------------------------
-// Elapsed seconds (a difference of two clock readings) as printed: whole
+// Elapsed seconds (a difference of two clock readings) as reported: whole
 // centiseconds, truncated toward zero.
 int ElapsedCentiseconds(double seconds);
-void ThinkingLine(int n, int16_t score);
-void PrintLine(const PathMove* line);
+// The thinking line of iteration n with the score; bound tells a fail-high
+// or fail-low line from the settled one.
+void ThinkingLine(int n, int16_t score, ScoreBound bound = ScoreBound::Exact);
 
-// The statistics lines of a search. Each tests its own conditions, so the
-// driver calls them unconditionally at their places:
-// before the search, "[N positions remaining ...]" (transpo and show_hash_stats);
-// at the end, the node line (show_hash_stats; nodeCount after tableNodeCount
-// was taken off, rate from lastIterationTime), the two table lines after the
-// root store (transpo and show_hash_stats), and the move-generation line
-// (show_hash_stats). The illegal-table-moves line is the driver's own.
-void PrintRemainingPositions();
-void PrintNodeStatistics();
-void PrintTableStatistics();
-void PrintMoveStatistics();
+// The statistics of a search. Each tests its own conditions, so the driver
+// calls them unconditionally at their places:
+// before the search, the filled slots (transpo and show_hash_stats);
+// at the end, the nodes (show_hash_stats; nodeCount after tableNodeCount was
+// taken off, rate from lastIterationTime), the table after the root store
+// (transpo and show_hash_stats), and the move generation (show_hash_stats).
+// The count of unfit table moves is the driver's own.
+void ReportRemainingPositions();
+void ReportNodeStatistics();
+void ReportTableStatistics();
+void ReportMoveStatistics();

@@ -2,40 +2,22 @@
 // of them, used as one level (the first slot of each pair) or as two (both),
 // with the switches that govern its use, its size rules, the packing of an
 // entry and the replacement policies.
-#include <sys/mman.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "search/search.h"
 
-// Switches, 1 on and 0 off; InitTransTable sets every one of them to its
-// default at each game initialisation and nothing else changes them.
-uint8_t transpo = 1;        // probe and store at all
-uint8_t ref = 1;            // search the refutation line's move first
-uint8_t twoLevelTable = 1;  // a second slot beside every first slot
-uint8_t ttValue = 1;        // stored values may cut off or narrow the window
-uint8_t ttMove = 1;         // the stored move is searched early
-uint8_t timeStamp = 1;      // stale entries are replaced when storing (else cleared before a search)
-uint8_t useFlag = 1;        // one level: an exact result replaces a bound
+// The switches; InitTransTable puts them at their defaults at each game
+// initialisation, and only tests change them.
+TableSwitches tableSwitches;
 
 // Index bits of the first level: b - 1, b the size exponent of the block.
 uint8_t nrTtBits = 0;
 // Replacement policy, chosen from the settings by every InitTransTable.
 KeepMethod keepMethod = KeepNew;
-// Entries written more than this many plies of root ply ago are stale.
-int32_t ageLimit = 720;
 
 // The block of 2^b entries, allocated anew by every InitTransTable.
 TtEntry* transTable = nullptr;
 
-// Per-search counters, zeroed by the driver: slots examined by probes, hits,
-// store attempts, and stores that met another live position.
-uint32_t ttReads = 0;
-uint32_t ttHits = 0;
-uint32_t ttWrites = 0;
-uint32_t ttCollisions = 0;
 
 namespace {
 
@@ -70,33 +52,60 @@ int PromotionField(uint32_t word2) { return int((word2 >> 18) & 3); }
 int KindField(uint32_t word2) { return int((word2 >> 15) & 7); }
 int ScoreField(uint32_t word2) { return int(word2 & scoreMask) - scoreOffset; }
 
-// Move coding of word 2. Squares are stored file-major in six bits (a1 0,
-// a2 1, ..., h8 63) so that a whole move, its promotion piece, its kind and
-// the score fit one word; anything off the board packs as 0.
-uint8_t compactSquare[squareEntries];
-Square boardSquare[64];
-// Promotion piece bits (colour bit ignored) <-> index 0..3.
-uint8_t promotionIndex[256];
-uint8_t promotionPiece[4];
-// Flag byte <-> move kind 0..7; the kinds are the only flag bytes legal
-// moves carry.
-uint8_t moveKindIndex[256];
-const uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
-                                  EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
-                                  CAPTURE | PROMOTION};
+// Flag byte of each move kind 0..7; the kinds are the only flag bytes
+// legal moves carry.
+constexpr uint8_t moveKindFlags[8] = {0x00, DOUBLE_STEP, SHORT_CASTLE, LONG_CASTLE,
+                                      EN_PASSANT | CAPTURE, CAPTURE, PROMOTION,
+                                      CAPTURE | PROMOTION};
 
-const char* OnOff(uint8_t flag) { return flag ? "true" : "false"; }
+// Move coding of word 2, built at compile time. Squares are stored
+// file-major in six bits (a1 0, a2 1, ..., h8 63) so that a whole move, its
+// promotion piece, its kind and the score fit one word; anything off the
+// board packs as 0.
+struct MoveCoding {
+    uint8_t compactSquare[squareEntries];
+    Square boardSquare[64];
+    // Promotion piece bits (colour bit ignored) <-> index 0..3.
+    uint8_t promotionIndex[256];
+    uint8_t promotionPiece[4];
+    // Flag byte -> move kind 0..7.
+    uint8_t moveKindIndex[256];
+
+    constexpr MoveCoding() : compactSquare(), boardSquare(), promotionIndex(), promotionPiece(), moveKindIndex() {
+        for (int f = 1; f <= 8; f++) {
+            for (int r = 1; r <= 8; r++) {
+                const int compact = 8 * (f - 1) + (r - 1);
+                const Square s = MakeSquare(f, r);
+                compactSquare[s] = uint8_t(compact);
+                boardSquare[compact] = s;
+            }
+        }
+        const uint8_t pieces[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
+        for (int i = 0; i < 4; i++) {
+            promotionPiece[i] = pieces[i];
+            promotionIndex[pieces[i]] = uint8_t(i);
+            promotionIndex[pieces[i] | WHITE] = uint8_t(i);
+        }
+        for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
+    }
+};
+constexpr MoveCoding coding;
+constexpr auto& compactSquare = coding.compactSquare;
+constexpr auto& boardSquare = coding.boardSquare;
+constexpr auto& promotionIndex = coding.promotionIndex;
+constexpr auto& promotionPiece = coding.promotionPiece;
+constexpr auto& moveKindIndex = coding.moveKindIndex;
 
 uint32_t IndexMask() { return (uint32_t(1) << nrTtBits) - 1; }
 
 // Slots the statistics and the stale-entry clearing look at.
-unsigned long SlotsInUse() {
-    return twoLevelTable ? (1ul << (nrTtBits + 1)) : (1ul << nrTtBits);
+size_t SlotsInUse() {
+    return twoLevelTable ? (size_t(1) << (nrTtBits + 1)) : (size_t(1) << nrTtBits);
 }
 
 // Whether the block's entry at position i is a slot in use: one level uses
 // the first slot of each pair only.
-bool InUse(unsigned long i) { return twoLevelTable || (i & 1) == 0; }
+bool InUse(size_t i) { return twoLevelTable || (i & 1) == 0; }
 
 bool HoldsPosition(const TtEntry& entry, uint32_t k0, uint32_t k1) {
     return IsFilled(entry) && entry.word[1] == k1 && CheckBitsOf(entry.word[0]) == CheckBitsOf(k0);
@@ -133,93 +142,55 @@ bool NewResultWins(const TtEntry& old, int depth, uint32_t nodes) {
     return false;
 }
 
-// Every probe lands on a random slot, so with small pages nearly every probe
-// also misses the TLB. The block is aligned to the huge page size and the
-// kernel asked to back it with huge pages (where it is not, nothing changes).
+// The block comes from the host, aligned for large pages (every probe lands
+// on a random slot, so with small pages nearly every probe would also miss
+// the TLB).
 TtEntry* AllocateTable(size_t bytes) {
-    constexpr size_t hugePage = size_t(2) << 20;
-    void* block = nullptr;
-    if (posix_memalign(&block, hugePage, bytes) != 0 || block == nullptr) FatalAllocationFailure();
-#ifdef MADV_HUGEPAGE
-    madvise(block, bytes, MADV_HUGEPAGE);
-#endif
+    void* block = CurrentHost().AllocateTable(bytes);
+    if (block == nullptr) FatalAllocationFailure();
     return static_cast<TtEntry*>(block);
 }
 
 }  // namespace
 
-void InitMoveCoding() {
-    for (int s = 0; s < squareEntries; s++) compactSquare[s] = 0;
-    for (int f = 1; f <= 8; f++) {
-        for (int r = 1; r <= 8; r++) {
-            int compact = 8 * (f - 1) + (r - 1);
-            Square s = MakeSquare(f, r);
-            compactSquare[s] = uint8_t(compact);
-            boardSquare[compact] = s;
-        }
-    }
-
-    const uint8_t pieces[4] = {KNIGHT, BISHOP, ROOK, QUEEN};
-    for (int b = 0; b < 256; b++) promotionIndex[b] = 0;
-    for (int i = 0; i < 4; i++) {
-        promotionPiece[i] = pieces[i];
-        promotionIndex[pieces[i]] = uint8_t(i);
-        promotionIndex[pieces[i] | WHITE] = uint8_t(i);
-    }
-
-    for (int b = 0; b < 256; b++) moveKindIndex[b] = 0;
-    for (int i = 0; i < 8; i++) moveKindIndex[moveKindFlags[i]] = uint8_t(i);
-}
-
 void InitTransTable(int32_t sizeBits) {
     // 1. Defaults.
-    transpo = ref = twoLevelTable = ttValue = ttMove = timeStamp = useFlag = 1;
+    tableSwitches = TableSwitches{};
     int b = sizeBits ? sizeBits : defaultSizeBits;
-    ageLimit = 720;
     ChooseKeepMethod();
 
-    // 2. and 3. The report of the switches and the settings.
-    printf("Choosing default transpo %d\n", transpo);
-    printf("Choosing default ref %d\n", ref);
-    printf("Choosing default nrTtBits %d\n", b);
-    printf("Choosing default twoLevelTable %d\n", twoLevelTable);
-    printf("Choosing default ttValue %d\n", ttValue);
-    printf("Choosing default ttMove %d\n", ttMove);
-    printf("Choosing default timeStamp %d\n", timeStamp);
-    printf("Choosing default useFlag %d\n", useFlag);
-    printf("\nSettings\n");
-    printf("--------\n");
-    printf("Refutation table   : %s\n", OnOff(ref));
-    printf("Transposition table: %s\n", OnOff(transpo));
-    if (transpo) {
-        printf("\nClearing entries with age %d ply\n", ageLimit + 1);
-        printf("Keepmethod   : %s\n", keepMethodNames[keepMethod]);
-        printf("TwoLevelTable: %s\n", OnOff(twoLevelTable));
-        printf("UseTtValue   : %s\n", OnOff(ttValue));
-        printf("UseTtMove    : %s\n", OnOff(ttMove));
-        printf("useFlag      : %s\n", OnOff(useFlag));
-        printf("timeStamp    : %s\n", OnOff(timeStamp));
-    }
+    // 2. The report of the switches, the settings and the size, given
+    // before the allocation so that a failure shows what was asked for.
+    const size_t entries = size_t(1) << b;
+    TableReport report{};
+    report.transpo = transpo;
+    report.ref = ref;
+    report.twoLevelTable = twoLevelTable;
+    report.ttValue = ttValue;
+    report.ttMove = ttMove;
+    report.timeStamp = timeStamp;
+    report.useFlag = useFlag;
+    report.sizeBits = b;
+    report.ageLimit = ageLimit;
+    report.keepMethod = keepMethodNames[keepMethod];
+    report.entries = entries;
+    report.entryBytes = int(sizeof(TtEntry));
+    CurrentHost().TableMade(report);
 
-    // 4. The size, announced before the allocation so that a failure shows
-    // what was asked for.
-    unsigned long entries = 1ul << b;
-    printf("Initializing transposition table (%lu entries * %d)", entries, int(sizeof(TtEntry)));
-    printf(" --> %lu bytes", entries * sizeof(TtEntry));
-    fflush(stdout);
-
-    // 5. A fresh block; the old one goes first so both never coexist.
-    free(transTable);
+    // 3. A fresh block; the old one goes first so both never coexist.
+    CurrentHost().ReleaseTable(transTable);
+    transTable = nullptr;
     transTable = AllocateTable(entries * sizeof(TtEntry));
-    for (unsigned long i = 0; i < entries; i++) transTable[i].word[0] = 0;
+    for (size_t i = 0; i < entries; i++) transTable[i].word[0] = 0;
 
-    // 6. The first level is half the block; the check bits start above the
+    // 4. The first level is half the block; the check bits start above the
     // index and must clear the flag and depth bits of word 0.
-    printf("\n");
+    CurrentHost().TableReady();
     nrTtBits = uint8_t(b - 1);
     if (nrTtBits < minimumTtBits) {
-        printf("\nERROR: nrTtBits must be at least %d.\n", minimumTtBits);
-        exit(0);
+        MessageData data;
+        data.number[0] = minimumTtBits;
+        TellFatal(MessageId::TableTooSmall, data);
     }
 }
 
@@ -240,7 +211,7 @@ int TtProbe(TtHit& hit) {
     uint32_t k0 = KeyLow(key), k1 = KeyHigh(key);
     hit.depth = -1;
 
-    // 1. to 4. The first slot, then (only past a live other position) the
+    // 1. The first slot, then (only past a live other position) the
     // second one.
     ttReads++;
     const TtEntry* entry = TtFirstSlot(key);
@@ -252,7 +223,7 @@ int TtProbe(TtHit& hit) {
         if (!HoldsPosition(*entry, k0, k1)) return 0;
     }
 
-    // 5. Unpack; mate scores come back relative to the root.
+    // 2. Unpack; mate scores come back relative to the root.
     ttHits++;
     const uint32_t w2 = entry->word[2];
     int d = int(gamePly) - int(startPly);
@@ -353,25 +324,25 @@ void TtStore(int depth, Bound flag, const Move& move, int16_t score, uint32_t no
 }
 
 void ClearStaleEntries() {
-    const unsigned long entries = 2ul << nrTtBits;
-    for (unsigned long i = 0; i < entries; i++) {
+    const size_t entries = size_t(2) << nrTtBits;
+    for (size_t i = 0; i < entries; i++) {
         TtEntry& entry = transTable[i];
         if (InUse(i) && IsFilled(entry) && IsStale(entry)) entry.word[0] = 0;
     }
 }
 
-unsigned long CountFilledEntries() {
-    const unsigned long entries = 2ul << nrTtBits;
-    unsigned long filled = 0;
-    for (unsigned long i = 0; i < entries; i++)
+size_t CountFilledEntries() {
+    const size_t entries = size_t(2) << nrTtBits;
+    size_t filled = 0;
+    for (size_t i = 0; i < entries; i++)
         if (InUse(i) && IsFilled(transTable[i])) filled++;
     return filled;
 }
 
-double FilledPercentage(unsigned long filled) { return double(filled) * 100.0 / double(SlotsInUse()); }
+double FilledPercentage(size_t filled) { return double(filled) * 100.0 / double(SlotsInUse()); }
 
-unsigned long ExpectedCollisions(unsigned long n) {
+size_t ExpectedCollisions(size_t n) {
     double slots = double(SlotsInUse());
     double x = double(n);
-    return (unsigned long)(x - slots * (1.0 - std::exp(-x / slots)));
+    return (size_t)(x - slots * (1.0 - std::exp(-x / slots)));
 }

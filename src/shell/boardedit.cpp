@@ -31,7 +31,7 @@ void EditBoard() {
 
     // 2. The lines of the edit, at most 255 characters each.
     char line[256];
-    while (fgets(line, sizeof line, stdin) != nullptr) {
+    while (ReadInputLine(line, sizeof line) != nullptr) {
         char first = line[0];
         if (first == '.') break;
         if (first == '#') {

@@ -3,10 +3,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 namespace {
+
+// Standard input read ahead of the loop: a game search looks at what is
+// waiting for a "?" and keeps every byte it reads here, in order, for the
+// loop and the edit to read as lines afterwards.
+std::string readAhead;
+// Bytes of readAhead already looked through for a "?".
+size_t moveNowScanned = 0;
+// The end of input (or a read error) has been met.
+bool inputEnded = false;
+
+// One read of standard input into readAhead; it blocks only when nothing is
+// waiting.
+void ReadMoreInput() {
+    char chunk[4096];
+    const long got = platform::ReadInput(chunk, sizeof chunk);
+    if (got <= 0) inputEnded = true;
+    else readAhead.append(chunk, size_t(got));
+}
 
 // A word without any of these characters is taken for a move: coordinate
 // moves (e2e4, e7e8q), castling as O-O and piece moves like Nf3 pass, while
@@ -19,12 +39,22 @@ int analysisDue = 0;
 
 // Moves, edits, take-backs and analysis need a game; before the first "go"
 // or "new" they set one up exactly as the first "go" does. A "force" sent
-// before that game existed still holds for it.
+// before that game existed still holds for it, and so do the limits and
+// clocks ("sd", "st", "time", "otim"): they were meant for this game.
 int forceBeforeGame = 0;
 
 void EnsureGame() {
     if (gameInitialized == 0) {
+        const int8_t depth = maxDepth;
+        const int32_t budget = timeBudget, hardStop = hardTimeLimit, fromClock = budgetFromClock;
+        const int32_t fixedTime = fixedTimePerMove, otherClockKnown = opponentClockKnown;
         InitGame();
+        maxDepth = depth;
+        timeBudget = budget;
+        hardTimeLimit = hardStop;
+        budgetFromClock = fromClock;
+        fixedTimePerMove = fixedTime;
+        opponentClockKnown = otherClockKnown;
         if (forceBeforeGame) SetForceMode(1);
         gameInitialized = 1;
     }
@@ -74,9 +104,8 @@ int PositionRefused(int kingsOnly = 0) {
 // is reached or when a line of input is waiting; an interrupted analysis is
 // resumed after that line, a finished one only when the position changes.
 void RunAnalysis() {
-    // 1. No time limit of its own.
-    timeBudget = depthOnlyBudget;
-    maxDepth = 80;
+    // 1. No time limit of its own (step 4). The limits of the game ("sd",
+    //    "st", the clocks) are left as they are: after "exit" they hold again.
     // 2. The engine only records moves while it analyses.
     analyzeMode = 1;
     SetForceMode(1);
@@ -86,12 +115,29 @@ void RunAnalysis() {
     ScaleBaseTables();
     // 4. Search for the side to move; the move is neither played nor printed.
     SetEngineSide(sideToMove);
-    const SearchResult result = Think(MakeSearchRequest(80));
+    SearchRequest request = MakeSearchRequest(80);
+    request.timeBudget = depthOnlyBudget;
+    request.hardTimeLimit = 0;
+    const SearchResult result = Think(request);
     lastScore = result.score;
     ActOnSearchEnd(result);
     // Mate or stalemate is announced once; anything else is analysed again
     // when a line has cut it short.
-    analysisDue = result.move.from == 0 ? 0 : InputPending();
+    analysisDue = result.move.from == 0 ? 0 : LineWaiting();
+}
+
+// Two squares in a row (e7e8k, a7a8p), or castling written with zeros or
+// letters (0-0, o-o-o, the engine's own 0-0-0): a move word, even when a
+// character of it keeps it from being taken for one.
+bool ShapedLikeMove(const char* word) {
+    auto isSquare = [](const char* at) { return at[0] >= 'a' && at[0] <= 'h' && at[1] >= '1' && at[1] <= '8'; };
+    if (strlen(word) >= 4 && isSquare(word) && isSquare(word + 2)) return true;
+    auto isRing = [](char c) { return c == '0' || c == 'o' || c == 'O'; };
+    const size_t length = strlen(word);
+    if (length != 3 && length != 5) return false;
+    for (size_t i = 0; i < length; i++)
+        if (i % 2 == 0 ? !isRing(word[i]) : word[i] != '-') return false;
+    return true;
 }
 
 void IgnoreCommand() {}
@@ -265,9 +311,10 @@ void LevelCommand() {
     if (ReadNumber(moves)) SetLevel(moves);
 }
 
-void MoveNowCommand() {
-    moveNowRequest = 1;
-}
+// A "?" read here comes while the engine is not thinking, and is ignored:
+// a search that was running when it came has already seen it and moved
+// (MoveNowAsked), and it must not cut the next search short.
+void MoveNowCommand() {}
 
 // "otim" with the opponent's clock in centiseconds.
 void OpponentTimeCommand() {
@@ -373,11 +420,54 @@ void HandleLine() {
         return;
     }
 
-    // 5. Anything else: silent until the game has seen a move.
-    if (movesPlayed > 0) printf("Error (unknown command): %s\n", SafeEcho(commandWord));
+    // 5. Anything else: silent until the game has seen a move. A word shaped
+    //    like a move is answered at once: the GUI sent it as its move and
+    //    must hear that it was not played.
+    if (movesPlayed > 0 || ShapedLikeMove(commandWord)) printf("Error (unknown command): %s\n", SafeEcho(commandWord));
 }
 
 }  // namespace
+
+char* ReadInputLine(char* buffer, int size) {
+    const size_t most = size_t(size) - 1;
+    for (;;) {
+        const size_t lineEnd = readAhead.find('\n');
+        size_t take = 0;
+        if (lineEnd != std::string::npos && lineEnd < most) take = lineEnd + 1;
+        else if (readAhead.size() >= most) take = most;
+        else if (inputEnded) take = readAhead.size();
+        else {
+            ReadMoreInput();
+            continue;
+        }
+        if (take == 0) return nullptr;
+        memcpy(buffer, readAhead.data(), take);
+        buffer[take] = '\0';
+        readAhead.erase(0, take);
+        moveNowScanned = 0;
+        return buffer;
+    }
+}
+
+int LineWaiting() {
+    // The end of input counts too: the loop has to see it.
+    return !readAhead.empty() || inputEnded || platform::InputWaiting();
+}
+
+int MoveNowAsked() {
+    while (!inputEnded && platform::InputWaiting()) ReadMoreInput();
+    // Only whole lines count; a "?" is a line whose first word it is.
+    for (size_t lineEnd; (lineEnd = readAhead.find('\n', moveNowScanned)) != std::string::npos;
+         moveNowScanned = lineEnd + 1) {
+        size_t at = moveNowScanned;
+        while (at < lineEnd && (readAhead[at] == ' ' || readAhead[at] == '\t')) at++;
+        if (at < lineEnd && readAhead[at] == '?') {
+            const char next = readAhead[at + 1];
+            if (next == '\n' || next == ' ' || next == '\t' || next == '\r' || next == '\0') return 1;
+        }
+    }
+    return 0;
+}
 
 void PlayMoveWord(char* word) {
     if (!word[0]) {
@@ -396,7 +486,7 @@ void CommandLoop() {
     for (;;) {
         // 1. Analysis to start or resume, or the engine's turn.
         //    Neither searches a position that cannot arise in a game.
-        if (analyzeMode && analysisDue && !InputPending()) {
+        if (analyzeMode && analysisDue && !LineWaiting()) {
             if (!PositionRefused()) RunAnalysis();
             continue;
         }
@@ -407,7 +497,7 @@ void CommandLoop() {
         }
         // 2. One line of at most 255 characters; the rest of a longer line
         //    comes as the next line.
-        if (fgets(lineBuffer, sizeof lineBuffer, stdin) == nullptr) return;
+        if (ReadInputLine(lineBuffer, sizeof lineBuffer) == nullptr) return;
         // 3. Empty and blank lines get neither prompt nor reply.
         if (sscanf(lineBuffer, "%255s", commandWord) != 1) continue;
         // 4. A person at a terminal gets a prompt until the GUI announces itself.

@@ -23,13 +23,16 @@ SearchRequest MakeSearchRequest(int8_t depth) {
     request.timeBudget = timeBudget;
     request.hardTimeLimit = hardTimeLimit;
     request.analyze = analyzeMode;
-    // A "?" stops the next search only.
+    // A stop request for the next search only ("?" itself stops the search
+    // it interrupts, through moveNow).
     request.stopAtOnce = moveNowRequest;
     moveNowRequest = 0;
     request.post = postMode;
     request.ics = icsMode;
     request.boardEdited = boardEdited;
     request.previousScore = lastScore;
+    // A "?" sent while a game search runs stops it (analysis stops at any input).
+    if (!analyzeMode) request.moveNow = MoveNowAsked;
     return request;
 }
 
@@ -44,8 +47,14 @@ void ActOnSearchEnd(const SearchResult& result) {
 int EngineTurn() {
     // The game record has room for the search above the last game ply; past
     // the limit the engine stops playing rather than overrun the history.
+    // It does not leave the GUI waiting for a move: it claims the draw when
+    // the fifty-move rule allows (in any normal game it has long done so),
+    // and resigns otherwise, since a false claim would lose the game too.
     if (gamePly >= gamePlyLimit) {
         printf("ERROR: game record full at ply %d, the engine stops playing\n", gamePly);
+        if (gamePly - irreversiblePly[gamePly] >= 100) printf("1/2-1/2 {50 move rule}\n");
+        else printf("resign\n");
+        SetEngineSide(BLACK);
         SetForceMode(1);
         return 1;
     }

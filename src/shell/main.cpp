@@ -1,27 +1,30 @@
-// Process entry: console set-up, the interrupt handler, the hash switches,
-// the banner, the command loop and the leak counters.
-#include <csignal>
-#include <cstdio>
-
+// Process entry: console set-up, the host, the hash switches, the banner,
+// the command loop and the leak counters.
+#include "platform/platform.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-    // 1. The engine plays Black until told otherwise.
+    // 1. The engine plays Black until told otherwise, and reports in CECP.
     SetEngineSide(BLACK);
+    InstallHost(&CecpHost());
     // 2. No buffering either way: every line must reach the GUI at once, and
     //    with input read byte by byte the analysis can see pending lines on
     //    the descriptor without any of them hiding in a stdio buffer.
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    setvbuf(stdin, nullptr, _IONBF, 0);
+    platform::UnbufferedStandardStreams();
     // 3. Interrupts are ignored.
-    signal(SIGINT, OnInterrupt);
+    platform::IgnoreInterrupts();
     // 4. Table size from the command line.
     ReadHashSwitches(argc, argv);
     // 5. Banner and notice, ending with the first prompt.
     PrintBanner();
     PrintNotice();
     // 6. The loop returns at the end of input, a resignation or a draw claim.
-    CommandLoop();
+    //    Memory running out ends the engine at once (it has said so).
+    try {
+        CommandLoop();
+    } catch (const FatalCondition&) {
+        return 0;
+    }
     PrintAllocationCounts();
     return 0;
 }

@@ -59,10 +59,15 @@ extern int32_t timeAdjust;
 // ---------------------------------------------------------------------------
 // Routines
 // ---------------------------------------------------------------------------
+// The host the shell installs: the engine's reports in the protocol's words.
+Host& CecpHost();
+// A move line as thinking lines show it: eight columns a move, six moves a
+// row, the last row padded to its end.
+void PrintLine(const PathMove* line);
+
 void PrintBanner();
 // The Winboard-only notice after the banner, ending with the first prompt.
 void PrintNotice();
-void OnInterrupt(int signalNumber);
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
 void ReadHashSwitches(int argc, char** argv);
@@ -72,6 +77,15 @@ void ApplySettings();
 void InitGame();
 
 void CommandLoop();
+// Standard input as the loop and the edit read it, line by line as fgets
+// would (at most size - 1 bytes, the line end kept; null at the end of
+// input), taking first what a game search has read ahead.
+char* ReadInputLine(char* buffer, int size);
+// A line of input is waiting, read ahead or on the descriptor.
+int LineWaiting();
+// A game search's look at the input: reads what is waiting without
+// blocking, keeps it for the loop, and answers 1 when a "?" line is in it.
+int MoveNowAsked();
 // The opponent's move word: the first empty word of a game passes
 // silently; a move played is counted in movesPlayed.
 void PlayMoveWord(char* word);

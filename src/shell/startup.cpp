@@ -1,7 +1,6 @@
 // Start-up and shutdown: the banner, the interrupt handler, the hash-size
 // switches of the command line, the per-game initialisation and the leak
 // counters printed at the end.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -38,13 +37,6 @@ void PrintNotice() {
     printf("\nchess gui interface.\n\n");
     printf("Type 'quit' or 'exit' to terminate\n\n");
     printf("\n> ");
-}
-
-// A GUI may send SIGINT when the opponent moves; the engine reads no input
-// while it searches, so the signal must neither stop nor disturb it. Some
-// systems reset the handler on delivery, hence the reinstall.
-void OnInterrupt(int signalNumber) {
-    signal(signalNumber, OnInterrupt);
 }
 
 // Each switch names a table size; the argument after a recognised switch is

@@ -52,7 +52,9 @@ void PlanTurnBudget() {
     // 2. The lead over the opponent, if any.
     int64_t lead = ownClock > otherClock ? (int64_t(ownClock) - otherClock) / 180 : 0;
     // 3. The remaining-plies term; reaching the control exactly adds to the
-    //    additive term instead.
+    //    additive term instead. KEEP: movesPlayed counts plies of both sides
+    //    and movesPerControl one side's moves, so the control counts as
+    //    reached halfway; the budget formula is tuned with this.
     if (movesPlayed < movesPerControl) {
         controlTerm = ClampToInt32(2 * int64_t(movesPerControl) - movesPlayed + lead);
     } else if (movesPlayed == movesPerControl) {

@@ -162,6 +162,54 @@ TEST_F(NotationTest, WordsThatMatchNoMove) {
     }
 }
 
+// Coordinate text both ways: every legal move of positions full of special
+// moves writes a text that names that move and no other; words that name no
+// legal move find nothing.
+TEST_F(NotationTest, CoordinateTextNamesEachLegalMoveAlone) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+    };
+    for (const char* fen : fens) {
+        Load(fen);
+        for (const Move& move : Generate()) {
+            char text[6];
+            CoordinateText(move, text);
+            Move found{};
+            ASSERT_TRUE(FindCoordinateMove(text, found)) << fen << " " << text;
+            EXPECT_TRUE(SameMove(found, move)) << fen << " " << text;
+        }
+    }
+    struct Case {
+        const char* fen;
+        const char* word;
+        bool legal;
+        const char* text;  // the found move's text
+    } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true, "e1g1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", true, "e8c8"},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8N", true, "b7b8n"},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8", false, ""},    // a promotion needs its piece
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8k", false, ""},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e5", false, ""},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4q", false, ""},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e7e5", false, ""},  // not the side to move
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2", false, ""},
+    };
+    for (const Case& c : cases) {
+        Load(c.fen);
+        Move found{};
+        EXPECT_EQ(FindCoordinateMove(c.word, found), c.legal) << c.word;
+        if (!c.legal) continue;
+        char text[6];
+        CoordinateText(found, text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
 TEST_F(NotationTest, NoMovePastTheGamePlyLimit) {
     StartPosition();
     // The history of ply 0 copied to the ply just below the limit.

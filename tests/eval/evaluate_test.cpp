@@ -3,6 +3,7 @@
 // walks from the usual test positions never meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,13 +19,12 @@ namespace {
 // The root ply of the mate distances (the search's startPly).
 uint16_t rootPly = 0;
 
-std::string SquareName(Square s) {
-    return std::string(1, char('a' + FileOf(s) - 1)) + char('0' + RankOf(s));
-}
-
+// Material and piece-square sums, stopped short of the mate scores (a
+// dozen extra queens would otherwise score as a mate).
 int16_t StaticScore() {
     uint8_t side = sideToMove, other = side ^ 1;
-    return int16_t((material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]));
+    const int score = (material[side] + pieceSquareSum[side]) - (material[other] + pieceSquareSum[other]);
+    return int16_t(std::clamp(score, 1 - mateThreshold, mateThreshold - 1));
 }
 
 int16_t EvaluateWithoutTable() { return Evaluate(rootPly).score; }
@@ -50,9 +50,10 @@ private:
         if (++failures > 5) return;
         std::string line;
         for (const Move& m : path) {
+            char text[6];
+            CoordinateText(m, text);
             line += ' ';
-            line += SquareName(m.from);
-            line += SquareName(m.to);
+            line += text;
         }
         ADD_FAILURE() << what << "\n  position: " << fen << "\n  moves:" << line;
     }

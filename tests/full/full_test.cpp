@@ -166,7 +166,7 @@ TEST_F(FullTest, MatesAndWinningCapturesAtFixedDepth) {
             EXPECT_EQ(Coordinates(result.move), c.bestMove) << c.fen;
         }
         if (c.mateIn) {
-            EXPECT_EQ(full::ProtocolScore(result.score), 100000 + c.mateIn) << c.fen;
+            EXPECT_EQ(full::MateMoves(result.score), c.mateIn) << c.fen;
         } else {
             EXPECT_GE(result.score, 300) << c.fen;
         }
@@ -174,12 +174,13 @@ TEST_F(FullTest, MatesAndWinningCapturesAtFixedDepth) {
 }
 
 // The protocol's mate form both ways, centipawns otherwise.
-TEST_F(FullTest, ProtocolScores) {
-    EXPECT_EQ(full::ProtocolScore(full::mateValue - 1), 100001);
-    EXPECT_EQ(full::ProtocolScore(full::mateValue - 3), 100002);
-    EXPECT_EQ(full::ProtocolScore(-full::mateValue + 2), -100001);
-    EXPECT_EQ(full::ProtocolScore(-full::mateValue + 4), -100002);
-    EXPECT_EQ(full::ProtocolScore(57), 57);
+TEST_F(FullTest, MateMoves) {
+    EXPECT_EQ(full::MateMoves(full::mateValue - 1), 1);
+    EXPECT_EQ(full::MateMoves(full::mateValue - 3), 2);
+    EXPECT_EQ(full::MateMoves(-full::mateValue + 2), -1);
+    EXPECT_EQ(full::MateMoves(-full::mateValue + 4), -2);
+    EXPECT_EQ(full::MateMoves(full::mateBound), 0);
+    EXPECT_EQ(full::MateMoves(57), 0);
 }
 
 // The null move gives back the key and rights it found.
@@ -194,6 +195,157 @@ TEST_F(FullTest, NullMoveRestoresThePosition) {
     EXPECT_EQ(gamePly, ply);
     EXPECT_EQ(sideToMove, WHITE);
     EXPECT_EQ(hashHistory[gamePly], key);
+}
+
+// Keeps what the full-strength search reports; the clock and the table's
+// memory come from the host that was installed before.
+class RecordingHost final : public Host {
+public:
+    explicit RecordingHost(Host& below) : under(below) {}
+    std::vector<ThinkingReport> thoughts;
+    std::vector<std::string> firstMoves;  // each thinking line's first move, as the host saw it
+    std::vector<RootEnd> ends;
+
+    int64_t Milliseconds() override { return under.Milliseconds(); }
+    uint32_t CalendarSeconds() override { return 1; }
+    bool InputWaiting() override { return false; }
+    void* AllocateTable(std::size_t bytes) override { return under.AllocateTable(bytes); }
+    void ReleaseTable(void* block) override { under.ReleaseTable(block); }
+    bool ReadFile(const char*, std::string&) override { return false; }
+    void Thinking(const ThinkingReport& report) override {
+        thoughts.push_back(report);
+        char text[8] = "";
+        if (report.line) PathText(report.line, text);
+        firstMoves.push_back(text);
+        thoughts.back().line = nullptr;  // freed once the call returns
+    }
+    void SearchEnded(RootEnd end) override { ends.push_back(end); }
+    void Message(MessageId, const MessageData&) override {}
+    void TableMade(const TableReport&) override {}
+    void TableReady() override {}
+
+private:
+    Host& under;
+};
+
+class FullHostTest : public FullTest {
+  protected:
+    RecordingHost* recorder = nullptr;
+    Host* before = nullptr;
+    void SetUp() override {
+        FullTest::SetUp();
+        recorder = new RecordingHost(CurrentHost());
+        before = InstallHost(recorder);
+        settings.full_strength = 1;
+    }
+    void TearDown() override {
+        settings.full_strength = 0;
+        InstallHost(before);
+        delete recorder;
+        FullTest::TearDown();
+    }
+    static SearchRequest Request(int depth) {
+        SearchRequest request;
+        request.maxDepth = int8_t(depth);
+        request.timeBudget = depthOnlyBudget;
+        request.post = 1;
+        return request;
+    }
+};
+
+// The thinking of the full-strength mode reaches the host as a report in
+// centipawns with the mate in moves and the line as nodes the host can
+// print; nothing is printed, and the line's nodes are given back.
+TEST_F(FullHostTest, ThinkingGoesToTheHost) {
+    Start("r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", true);
+    full::ClearSearchState();
+    testing::internal::CaptureStdout();
+    const SearchResult result = Think(Request(4));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(pathMoveCount, 0) << "the thinking line's nodes leaked";
+    ASSERT_EQ(recorder->thoughts.size(), 4u);
+    for (size_t i = 0; i < recorder->thoughts.size(); i++) {
+        const ThinkingReport& report = recorder->thoughts[i];
+        EXPECT_TRUE(report.centipawnUnits);
+        EXPECT_EQ(report.depth, int(i) + 1);
+        EXPECT_EQ(report.bound, ScoreBound::Exact);
+        EXPECT_EQ(report.mateMoves, 1);
+        EXPECT_EQ(report.score, full::mateValue - 1);
+        EXPECT_GT(report.nodes, 0u);
+        EXPECT_EQ(recorder->firstMoves[i], " h5xf7 ");
+    }
+    char played[8];
+    FormatMove(result.move, played);
+    EXPECT_STREQ(played, " h5xf7 ");
+    EXPECT_TRUE(recorder->ends.empty());
+
+    // A quiet score is centipawns, no mate.
+    recorder->thoughts.clear();
+    Start("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", true);
+    full::ClearSearchState();
+    Think(Request(3));
+    ASSERT_FALSE(recorder->thoughts.empty());
+    EXPECT_EQ(recorder->thoughts.back().mateMoves, 0);
+    EXPECT_EQ(recorder->thoughts.back().centipawns, recorder->thoughts.back().score);
+    EXPECT_GT(recorder->thoughts.back().centipawns, 0);
+}
+
+// No legal move at the root: the host hears mate or stalemate, and no
+// thinking line comes.
+TEST_F(FullHostTest, MateAndStalemateAtTheRootGoToTheHost) {
+    const struct {
+        const char* fen;
+        RootEnd end;
+        int mated, stalemate;
+    } cases[] = {
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", RootEnd::Mated, 1, 0},
+        {"7K/5q2/6k1/8/8/8/8/8 w - - 0 1", RootEnd::Stalemate, 0, 1},
+    };
+    for (const auto& c : cases) {
+        recorder->ends.clear();
+        Start(c.fen, true);
+        testing::internal::CaptureStdout();
+        const SearchResult result = Think(Request(4));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.fen;
+        ASSERT_EQ(recorder->ends.size(), 1u) << c.fen;
+        EXPECT_EQ(recorder->ends[0], c.end) << c.fen;
+        EXPECT_EQ(result.mated, c.mated) << c.fen;
+        EXPECT_EQ(result.stalemate, c.stalemate) << c.fen;
+        EXPECT_TRUE(recorder->thoughts.empty()) << c.fen;
+    }
+}
+
+// "Move now" is asked while a game search runs, inside the iterations as
+// well as between them, and ends it with a move; analysis does not ask.
+int moveNowCalls = 0;
+constexpr uint64_t moveNowAfter = 30000;
+int MoveNowAfterSomeNodes() {
+    moveNowCalls++;
+    return full::nodes >= moveNowAfter ? 1 : 0;
+}
+
+TEST_F(FullHostTest, MoveNowEndsTheSearch) {
+    Start("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", true);
+    full::ClearSearchState();
+    moveNowCalls = 0;
+    SearchRequest request = Request(12);
+    request.moveNow = MoveNowAfterSomeNodes;
+    const SearchResult result = Think(request);
+    EXPECT_GT(moveNowCalls, 1);
+    EXPECT_EQ(result.stopped, 1);
+    EXPECT_NE(result.move.from, 0);
+    // Asked every 2048 nodes, the search ends within that many of the
+    // answer rather than at the end of its iteration.
+    EXPECT_LT(full::nodes, moveNowAfter + 2048 + 64);
+
+    // In analysis the request carries no question to ask.
+    moveNowCalls = 0;
+    full::ClearSearchState();
+    request = Request(3);
+    request.analyze = 1;
+    request.moveNow = MoveNowAfterSomeNodes;
+    Think(request);
+    EXPECT_EQ(moveNowCalls, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "search_setup.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -190,51 +191,52 @@ protected:
 
 TEST_F(StatisticsTest, LinesAndTheirRates) {
     settings.show_hash_stats = 1;
-    nodeCount = 1000;
-    intNodeCount = 300;
-    leafNodeCount = 600;
-    quiesNodeCount = 100;
+    searchCounters = SearchCounters{};
+    searchCounters.nodeCount = 1000;
+    searchCounters.intNodeCount = 300;
+    searchCounters.leafNodeCount = 600;
+    searchCounters.quiesNodeCount = 100;
     lastIterationTime = 0.3;
-    EXPECT_EQ(Capture(PrintNodeStatistics),
+    EXPECT_EQ(Capture(ReportNodeStatistics),
               "1000 nodes (int:300, leaf:600, quies:100), 3333 n/s\n");
     lastIterationTime = 0.0;
-    EXPECT_EQ(Capture(PrintNodeStatistics), "1000 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
+    EXPECT_EQ(Capture(ReportNodeStatistics), "1000 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
     nodeCount = 0;
     lastIterationTime = 2.0;
-    EXPECT_EQ(Capture(PrintNodeStatistics), "0 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
+    EXPECT_EQ(Capture(ReportNodeStatistics), "0 nodes (int:300, leaf:600, quies:100), 0 n/s\n");
 
-    ttReads = 10;
-    ttHits = 4;
-    ttWrites = 7;
-    ttCollisions = 3;
-    EXPECT_EQ(Capture(PrintTableStatistics),
+    searchCounters.ttReads = 10;
+    searchCounters.ttHits = 4;
+    searchCounters.ttWrites = 7;
+    searchCounters.ttCollisions = 3;
+    EXPECT_EQ(Capture(ReportTableStatistics),
               "0 filled ( 0.00%), 10 reads, 4 hits (40.00%) 7 writes\n"
               "3 collisions, 0 expected\n");
     ttReads = ttHits = 0;
-    EXPECT_EQ(Capture(PrintTableStatistics),
+    EXPECT_EQ(Capture(ReportTableStatistics),
               "0 filled ( 0.00%), 0 reads, 0 hits ( 0.00%) 7 writes\n"
               "3 collisions, 0 expected\n");
-    EXPECT_EQ(Capture(PrintRemainingPositions), "[0 positions remaining in transposition table]\n");
+    EXPECT_EQ(Capture(ReportRemainingPositions), "[0 positions remaining in transposition table]\n");
 
     generatedMoves = 305;
     generateCalls = 10;
-    EXPECT_EQ(Capture(PrintMoveStatistics), "305 moves in 10 times (30.50)\n");
+    EXPECT_EQ(Capture(ReportMoveStatistics), "305 moves in 10 times (30.50)\n");
     generateCalls = 0;
-    EXPECT_EQ(Capture(PrintMoveStatistics), "305 moves in 0 times ( 0.00)\n");
+    EXPECT_EQ(Capture(ReportMoveStatistics), "305 moves in 0 times ( 0.00)\n");
 }
 
 TEST_F(StatisticsTest, PrintedOnlyWhenAskedFor) {
     settings.show_hash_stats = 0;
-    EXPECT_EQ(Capture(PrintNodeStatistics), "");
-    EXPECT_EQ(Capture(PrintTableStatistics), "");
-    EXPECT_EQ(Capture(PrintRemainingPositions), "");
-    EXPECT_EQ(Capture(PrintMoveStatistics), "");
+    EXPECT_EQ(Capture(ReportNodeStatistics), "");
+    EXPECT_EQ(Capture(ReportTableStatistics), "");
+    EXPECT_EQ(Capture(ReportRemainingPositions), "");
+    EXPECT_EQ(Capture(ReportMoveStatistics), "");
     // Without the table there is nothing to report about it.
     settings.show_hash_stats = 1;
     transpo = 0;
-    EXPECT_EQ(Capture(PrintTableStatistics), "");
-    EXPECT_EQ(Capture(PrintRemainingPositions), "");
-    EXPECT_NE(Capture(PrintNodeStatistics), "");
+    EXPECT_EQ(Capture(ReportTableStatistics), "");
+    EXPECT_EQ(Capture(ReportRemainingPositions), "");
+    EXPECT_NE(Capture(ReportNodeStatistics), "");
 }
 
 }  // namespace

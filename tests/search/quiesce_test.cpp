@@ -10,6 +10,7 @@
 
 #include "reference_search.h"
 #include "search_setup.h"
+#include "search/internals.h"
 
 namespace {
 

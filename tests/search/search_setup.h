@@ -50,9 +50,7 @@ inline SearchRequest Request(int depth) {
 inline void PrepareDirectSearch() {
     startPly = gamePly;
     memset(historyTable, 0, sizeof historyTable);
-    nodeCount = intNodeCount = leafNodeCount = quiesNodeCount = tableNodeCount = 0;
-    illegalTtMoves = 0;
-    ttReads = ttHits = ttWrites = ttCollisions = 0;
+    searchCounters = SearchCounters{};
     PreparePieceSquareTables();
 }
 

@@ -26,7 +26,7 @@ protected:
         ResetEngineState();
         SetUpGame(nullptr, 99, 10);
         testing::internal::GetCapturedStdout();
-        ttReads = ttHits = ttWrites = ttCollisions = 0;
+        searchCounters = SearchCounters{};
         memset(board, 0, sizeof board);
         sideToMove = WHITE;
         startPly = 100;
@@ -534,15 +534,12 @@ TEST_F(TransTableTest, TooFewIndexBitsEndTheEngine) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(nrTtBits, 7);
 
-    // The message goes to standard output; the child sends it where the
-    // death test can read it.
-    EXPECT_EXIT(
-        {
-            fflush(stdout);
-            dup2(2, 1);
-            InitTransTable(7);
-        },
-        testing::ExitedWithCode(0), "\nERROR: nrTtBits must be at least 7\\.\n");
+    // The table reports why and hands the end to the front end, which ends
+    // the process.
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(InitTransTable(7), FatalCondition);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("\nERROR: nrTtBits must be at least 7.\n"), std::string::npos) << said;
 }
 
 }  // namespace

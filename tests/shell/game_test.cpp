@@ -183,6 +183,96 @@ TEST(SettingsInAGame, TableAndValuesFollowTheFile) {
     EXPECT_GT(tunedScore - plainScore, 250) << plainScore << " " << tunedScore;
 }
 
+// Material is never taken for a mate. White is far ahead and mates with
+// Re2-e8; with the piece values at the top of their ranges the material
+// difference alone is larger than the mate threshold, yet the mate is still
+// played, and Black, to move in the same position, still searches to its
+// depth limit instead of giving up every move as mated.
+TEST(MateBand, MaterialStaysBelowTheMateScores) {
+    const std::string pieces =
+        "edit\n#\nKg1\nQd1\nRa1\nRe2\nBc1\nBf1\nNb1\nNg3\nPa2\nPb2\nPc2\nPd2\nPf2\nPg2\nPh2\nPc4\n"
+        "c\nKh8\nPf7\nPg7\nPh7\n.\nsd 3\ngo\nping 1\n";
+    const char* valueSets[] = {
+        "",
+        "*pawn_value 500\n*knight_value 1800\n*queen_value 1800\n*rook_value_endgame 1300\n*bishop_value 800\n",
+        "*pawn_value 500\n*knight_value 1800\n*bishop_value 800\n*queen_value 1800\n*pawn_value_endgame 500\n"
+        "*knight_value_endgame 1800\n*rook_value_endgame 1300\n*queen_value_endgame 1800\n"
+        "*castling_incentive 1000\n",
+    };
+    for (const char* values : valueSets) {
+        transcript::Result white = RunWithSettings(values, "xboard\nnew\nforce\n" + pieces);
+        ExpectCleanEnd(white);
+        EXPECT_EQ(LinesStartingWith(white.out, "move "), std::vector<std::string>{"move  e2-e8 "})
+            << values << white.out;
+
+        transcript::Result black = RunWithSettings(values, "xboard\nnew\nforce\na2a3\n" + pieces);
+        ExpectCleanEnd(black);
+        EXPECT_EQ(Count(black.out, "--> Best value loses"), 0) << values << black.out;
+        EXPECT_EQ(LinesStartingWith(black.out, " 3 ").empty(), false) << values << black.out;
+        EXPECT_EQ(LinesStartingWith(black.out, "move ").size(), 1u) << values << black.out;
+    }
+}
+
+// The deepest iteration among the thinking lines of a run (0 without any).
+int DeepestIteration(const std::string& out) {
+    static const std::regex thinking("(^|\n) ?([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ");
+    int deepest = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), thinking), end; it != end; ++it)
+        deepest = std::max(deepest, std::stoi((*it)[2]));
+    return deepest;
+}
+
+// Limits and clocks sent before the first game are meant for it: the game
+// that the first "go" sets up keeps them. Without them the budget would be 0
+// and the search would end after its first iteration.
+TEST(FirstGame, LimitsSentBeforeItHold) {
+    struct {
+        const char* limits;
+        int least, most;
+    } cases[] = {
+        {"sd 2\n", 2, 2},
+        {"sd 3\nst 1\n", 2, 3},
+        {"st 1\nsd 2\n", 2, 2},
+        {"time 1000\notim 1000\n", 2, 80},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(std::string("xboard\nprotover 2\n") + c.limits + "go\nping 1\n");
+        ExpectCleanEnd(run);
+        EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << c.limits << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+        const int deepest = DeepestIteration(run.out);
+        EXPECT_GE(deepest, c.least) << c.limits << run.out;
+        EXPECT_LE(deepest, c.most) << c.limits << run.out;
+    }
+}
+
+// With knights, bishops and queens worth nothing, nearly every capture is
+// worth searching, and the quiescence searches of iteration 1 alone take
+// hundreds of thousands of nodes in this position (millions in others).
+// On a 0.2 s clock the hard stop has long passed when the first root move
+// has its score: the search stops there, within one look at the clock,
+// instead of finishing the iteration. The move sent is the searched one.
+TEST(HardStop, WatchedFromTheFirstRootMoveOn) {
+    const std::string settings =
+        "*knight_value 0\n*bishop_value 0\n*queen_value 0\n*knight_value_endgame 0\n*queen_value_endgame 0\n"
+        "*show_hash_stats 1\n*key_seed 7\n";
+    const std::string kiwipete =
+        "xboard\nnew\nforce\nedit\n#\nRa1\nKe1\nRh1\nPa2\nPb2\nPc2\nBd2\nBe2\nPf2\nPg2\nPh2\nNc3\nQf3\nPe4\n"
+        "Pd5\nNe5\nc\nRa8\nKe8\nRh8\nPa7\nPc7\nPd7\nQe7\nPf7\nBg7\nBa6\nNb6\nPe6\nNf6\nPg6\nPb4\nPh3\n.\n"
+        "time 20\notim 20\ngo\nping 1\n";
+    transcript::Result run = RunWithSettings(settings, kiwipete);
+    ExpectCleanEnd(run);
+    std::smatch first, total;
+    ASSERT_TRUE(std::regex_search(run.out, first, std::regex("\n 1 -?[0-9]+ [0-9]+ ([0-9]+)  ([a-h][1-8][-x][a-h][1-8])")))
+        << run.out;
+    ASSERT_TRUE(std::regex_search(run.out, total, std::regex("\n([0-9]+) nodes \\(int:"))) << run.out;
+    const long firstMoveNodes = std::stol(first[1]), searched = std::stol(total[1]);
+    EXPECT_GT(firstMoveNodes, 100000) << run.out;
+    EXPECT_LE(searched - firstMoveNodes, 4096 + 64) << run.out;
+    EXPECT_EQ(LinesStartingWith(run.out, "move "), std::vector<std::string>{"move  " + first[2].str() + " "});
+    EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+}
+
 // A depth limit of 0 ("sd 0", or 256 as a signed byte) allows no search:
 // the engine goes to force mode instead of trying again for ever.
 TEST(DepthLimits, ZeroDepthEndsInForceMode) {
@@ -211,6 +301,27 @@ TEST(UnknownCommands, AnsweredOnlyAfterAMove) {
     EXPECT_EQ(Count(run.out, "Error (ambiguous move): "), 2) << run.out;
 }
 
+// A word shaped like a move that holds a character of the command words
+// names no move the engine plays, and is answered even before the first
+// move: the GUI sent it as a move and would otherwise wait for ever. The
+// engine's own castling texts among them, in whichever side's turn.
+TEST(UnknownCommands, MoveShapedWordsAreAlwaysAnswered) {
+    const char* words[] = {"e7e8k", "a7a8p", "0-0", "0-0-0", "o-o", "o-o-o", "e7e8king"};
+    const char* starts[] = {
+        "xboard\nnew\nforce\n",
+        "xboard\nnew\nforce\nedit\n#\nKe1\nRh1\nRa1\nPe7\nPa7\nc\nKh8\n.\n",
+        "xboard\nnew\nforce\na2a3\nedit\n#\nKe1\nc\nKe8\nRh8\nRa8\nPe2\n.\n",
+    };
+    for (const char* start : starts) {
+        for (const char* word : words) {
+            transcript::Result run = transcript::Run(std::string(start) + word + "\nping 1\n");
+            ExpectCleanEnd(run);
+            EXPECT_EQ(Count(run.out, std::string("Error (unknown command): ") + word + "\npong 1\n"), 1)
+                << start << word << run.out;
+        }
+    }
+}
+
 // The game record has a fixed capacity: at its limit the engine plays no
 // further move rather than write past the history.
 TEST(GameRecord, EngineStopsAtThePlyLimit) {
@@ -222,6 +333,40 @@ TEST(GameRecord, EngineStopsAtThePlyLimit) {
     EXPECT_NE(run.out.find("ERROR: game record full at ply 900"), std::string::npos);
     EXPECT_LE(LinesStartingWith(run.out, "move ").size(), 1u);
     EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+}
+
+// At the limit the engine still ends its side of the game: the GUI hears a
+// draw claim when the fifty-move rule holds, a resignation otherwise, each
+// time it asks for a move.
+TEST(GameRecord, PlyLimitEndsTheGameAudibly) {
+    const std::string shuffle = "g1f3\ng8f6\nf3g1\nf6g8\n";
+    std::string fiftyMoves = "xboard\nnew\nforce\n", pawnMoves = fiftyMoves;
+    for (int i = 0; i < 225; i++) fiftyMoves += shuffle;
+    for (int i = 0; i < 223; i++) pawnMoves += shuffle;
+    pawnMoves += "a2a3\na7a6\nh2h3\nh7h6\nb2b3\nb7b6\ng2g3\ng7g6\n";
+    struct {
+        const std::string& moves;
+        const char* claim;
+    } cases[] = {{fiftyMoves, "1/2-1/2 {50 move rule}\n"}, {pawnMoves, "resign\n"}};
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(c.moves + "sd 1\ngo\nping 1\ngo\nping 2\n");
+        ExpectCleanEnd(run);
+        const std::string full = "ERROR: game record full at ply 900, the engine stops playing\n";
+        EXPECT_EQ(Count(run.out, full + c.claim + "pong 1\n" + full + c.claim + "pong 2\n"), 1) << run.out;
+        EXPECT_TRUE(LinesStartingWith(run.out, "move ").empty());
+    }
+}
+
+// Past ply 455 mate distances count from a capped root ply; the engine says
+// so once per game, not with every move.
+TEST(GameRecord, CappedRootPlyWarnedOncePerGame) {
+    std::string game = "new\nforce\n";
+    for (int i = 0; i < 114; i++) game += "g1f3\ng8f6\nf3g1\nf6g8\n";
+    game += "sd 1\ngo\ngo\ngo\nforce\n";
+    transcript::Result run = transcript::Run("xboard\n" + game + game + "ping 1\n");
+    ExpectCleanEnd(run);
+    EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 6u) << run.out;
+    EXPECT_EQ(Count(run.out, "Warning: startPly too big!\n"), 2) << run.out;
 }
 
 // Analysis searches until the GUI says something; a move, "undo", "new" or a
@@ -268,6 +413,99 @@ TEST(Analysis, BoundedByTheGuisInput) {
         if (order.empty() || order.back() != side) order += side;
     }
     EXPECT_EQ(order, "wbw") << run.out;
+}
+
+// The deepest iteration of the last search before the engine's move.
+int DeepestBeforeMove(const std::string& out) {
+    const size_t move = out.rfind("\nmove ");
+    if (move == std::string::npos) return 0;
+    const size_t start = out.rfind("\n 1 ", move);
+    return start == std::string::npos ? 0 : DeepestIteration(out.substr(start, move - start));
+}
+
+// The analysis has no limits of its own to leave behind: after "exit" the
+// game's depth limit, time per move or clocks hold again, also when the
+// position changed during the analysis. The "go" comes in a write of its own
+// after the "exit".
+TEST(Analysis, GameLimitsHoldAgainAfterExit) {
+    struct {
+        const char* limits;
+        int least, most;
+    } cases[] = {
+        {"sd 3\n", 3, 3},
+        {"", 1, 1},  // no clock yet: the budget is 0, one iteration
+        {"st 1\n", 2, 80},
+        {"time 1000\notim 1000\n", 2, 80},
+    };
+    for (const auto& c : cases) {
+        std::vector<transcript::Step> steps = {
+            {0, std::string("xboard\nprotover 2\nnew\n") + c.limits + "analyze\n"},
+            {600, "e2e4\n"},
+            {600, "exit\n"},
+            {200, "go\n"},
+            {0, "ping 1\n"},
+        };
+        transcript::Options options;
+        options.timeoutMs = 20000;
+        transcript::Result run = transcript::RunSteps(steps, options);
+        ExpectCleanEnd(run);
+        EXPECT_EQ(LinesStartingWith(run.out, "move ").size(), 1u) << c.limits << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos) << c.limits;
+        const int deepest = DeepestBeforeMove(run.out);
+        EXPECT_GE(deepest, c.least) << c.limits << run.out;
+        EXPECT_LE(deepest, c.most) << c.limits << run.out;
+    }
+}
+
+// "?" belongs to the search it interrupts. Sent while the engine does not
+// think it is ignored, so the next search still finds the mate in one
+// (Qd8-h4) or reaches its depth limit.
+TEST(MoveNow, IgnoredWhenNotThinking) {
+    struct {
+        const char* input;
+        const char* move;  // expected move, or empty
+        int deepest;
+    } cases[] = {
+        {"xboard\nnew\nforce\nf2f3\ne7e5\n?\ng2g4\nsd 2\ngo\nping 1\n", "move  d8-h4 ", 1},
+        {"xboard\nnew\n?\nforce\n?\nsd 3\ngo\nping 1\n", "", 3},
+        {"xboard\n?\nnew\nsd 3\nst 5\ngo\nping 1\n", "", 3},
+    };
+    for (const auto& c : cases) {
+        transcript::Result run = transcript::Run(c.input);
+        ExpectCleanEnd(run);
+        const std::vector<std::string> moves = LinesStartingWith(run.out, "move ");
+        ASSERT_EQ(moves.size(), 1u) << c.input << run.out;
+        if (*c.move) {
+            EXPECT_EQ(moves[0], c.move) << run.out;
+        }
+        EXPECT_EQ(DeepestBeforeMove(run.out), c.deepest) << c.input << run.out;
+        EXPECT_NE(run.out.find("pong 1\n"), std::string::npos);
+    }
+}
+
+// Sent while the engine thinks, "?" makes it move at once, whatever would
+// otherwise end the search (a depth no search reaches in minutes, a long
+// time per move, a long clock), and the next search is not touched by it.
+TEST(MoveNow, StopsTheSearchItInterrupts) {
+    for (const char* limits : {"sd 60\n", "st 60\n", "time 360000\notim 360000\n"}) {
+        std::vector<transcript::Step> steps = {
+            {0, std::string("xboard\nprotover 2\nnew\nforce\n") + limits + "go\n"},
+            {700, "?\n"},
+            {0, "ping 1\n"},
+            {500, "force\nsd 3\ngo\nping 2\n"},
+        };
+        transcript::Options options;
+        options.timeoutMs = 20000;
+        transcript::Result run = transcript::RunSteps(steps, options);
+        ExpectCleanEnd(run);
+        const size_t pong1 = run.out.find("pong 1\n");
+        ASSERT_NE(pong1, std::string::npos) << limits << run.out;
+        EXPECT_EQ(LinesStartingWith(run.out.substr(0, pong1), "move ").size(), 1u) << limits << run.out;
+        const std::string second = run.out.substr(pong1);
+        EXPECT_EQ(LinesStartingWith(second, "move ").size(), 1u) << limits << run.out;
+        EXPECT_EQ(DeepestBeforeMove(second), 3) << limits << run.out;
+        EXPECT_NE(second.find("pong 2\n"), std::string::npos);
+    }
 }
 
 // At the end of input an analysis stops and the process ends normally.

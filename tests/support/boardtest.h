@@ -17,15 +17,8 @@ inline Square Sq(const char* name) { return MakeSquare(name[0] - 'a' + 1, name[1
 
 // Coordinate text of a move: e2e4, e7e8q.
 inline std::string Coordinates(const Move& move) {
-    std::string text;
-    text += char('a' + FileOf(move.from) - 1);
-    text += char('0' + RankOf(move.from));
-    text += char('a' + FileOf(move.to) - 1);
-    text += char('0' + RankOf(move.to));
-    if (move.promotion & QUEEN) text += 'q';
-    else if (move.promotion & ROOK) text += 'r';
-    else if (move.promotion & BISHOP) text += 'b';
-    else if (move.promotion & KNIGHT) text += 'n';
+    char text[6];
+    CoordinateText(move, text);
     return text;
 }
 

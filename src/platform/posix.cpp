@@ -1,0 +1,68 @@
+// The platform on POSIX systems (Linux and the like).
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// Some systems reset a handler when it is delivered, hence the reinstall.
+void OnInterrupt(int signalNumber) { signal(signalNumber, OnInterrupt); }
+
+}  // namespace
+
+int64_t Milliseconds() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
+}
+
+uint32_t CalendarSeconds() { return uint32_t(time(nullptr)); }
+
+bool InputWaiting() {
+    pollfd input{};
+    input.fd = 0;
+    input.events = POLLIN;
+    if (poll(&input, 1, 0) <= 0) return false;
+    // The end of input counts too: the command loop has to see it.
+    return (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+long ReadInput(char* buffer, std::size_t size) {
+    const ssize_t got = read(0, buffer, size);
+    return got > 0 ? long(got) : 0;
+}
+
+// Every probe of the table lands on a random slot, so with small pages
+// nearly every probe also misses the TLB: the block is aligned to the huge
+// page size and the kernel asked to back it with huge pages (where it does
+// not, nothing changes).
+void* AllocateLarge(std::size_t bytes) {
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    void* block = nullptr;
+    if (posix_memalign(&block, hugePage, bytes) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void ReleaseLarge(void* block) { free(block); }
+
+void UnbufferedStandardStreams() {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stdin, nullptr, _IONBF, 0);
+}
+
+void IgnoreInterrupts() { signal(SIGINT, OnInterrupt); }
+
+}  // namespace platform
