@@ -1,6 +1,11 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin front door over CMake: `make run` and `make test` work on a fresh clone.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+# The installed and packaged engine: a Release build with Debian's hardening
+# flags (position-independent, stack protector, fortified, full RELRO).
+PACKAGE_BUILD ?= build-package
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc)
 ARGS ?=
 # Extra CMake options for a new build directory (CI: -DTINHAWK_WERROR=ON).
@@ -8,7 +13,8 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build engine run test quick-test asan-test fuzz bench speed perft install uninstall package clean
+.PHONY: all build engine hardened-engine run test quick-test asan-test fuzz bench speed perft install uninstall package \
+	windows windows-test windows-bench windows-package clean
 
 all: build
 
@@ -67,21 +73,59 @@ perft: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tinhawk-perft
 	cd $(BUILD) && ctest --output-on-failure -L 'perft|deep'
 
-install: engine
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+$(PACKAGE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTINHAWK_HARDENED=ON $(CMAKE_FLAGS)
+
+# What `make install` and `make package` install, built hardened.
+hardened-engine: $(PACKAGE_BUILD)/CMakeCache.txt
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target tinhawk tinhawk-docs
+
+install: hardened-engine
+	DESTDIR="$(DESTDIR)" cmake --install $(PACKAGE_BUILD) --prefix "$(PREFIX)"
 
 # Removes what the last `make install` put down (CMake keeps its list in the
 # build folder, without DESTDIR: give the same DESTDIR again) and the
 # documentation folder if that is left empty.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
-	sed -n 's|^\(.*/share/doc/tinhawk\)/.*|$(DESTDIR)\1|p' $(BUILD)/install_manifest.txt | sort -u | \
+	@test -f $(PACKAGE_BUILD)/install_manifest.txt || { echo "nothing installed from $(PACKAGE_BUILD)"; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(PACKAGE_BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
+	sed -n 's|^\(.*/share/doc/tinhawk\)/.*|$(DESTDIR)\1|p' $(PACKAGE_BUILD)/install_manifest.txt | sort -u | \
 		xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
 
-# $(BUILD)/tinhawk_<version>_amd64.deb, installing to /usr.
-package: engine
-	cd $(BUILD) && cpack -G DEB
+# $(BUILD)/tinhawk_<version>_amd64.deb, installing to /usr; built in
+# $(PACKAGE_BUILD), put where it has always been.
+package: hardened-engine
+	rm -f $(PACKAGE_BUILD)/tinhawk_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	mkdir -p $(BUILD)
+	mv $(PACKAGE_BUILD)/tinhawk_*.deb $(BUILD)/
+
+# The Windows build, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64):
+# $(WINDOWS_BUILD)/tinhawk.exe, tinhawk-perft.exe and tinhawk-bench.exe.
+# The Linux build beside it lends its logo to the zip and its shell tests
+# to the checks of the exe.
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTINHAWK_HOST_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS)
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The exes under wine (label windows): bench signature, quick perft, the
+# shell's transcripts, analysis through pipes and in a console, settings.
+windows-test: windows build
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) -L windows
+
+# The bench of the exe under wine, beside the Linux build's.
+windows-bench: windows
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all wine $(WINDOWS_BUILD)/tinhawk-bench.exe
+
+# $(WINDOWS_BUILD)/tinhawk-<version>-windows-x86_64.zip: the engine, its
+# settings file, the logo and README-windows.txt.
+windows-package: windows $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk-docs
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation as Debian's chess engines do it: the engine under games/, a
 # plugin file and a logo where xboard looks for engines, the manual page in
 # section 6 and an example settings file; and the Debian package of it.
@@ -41,7 +42,10 @@ add_custom_target(tinhawk-docs ALL DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.png ${TINH
 
 # Install-time copies with the prefix being installed to. They go to a
 # folder of their own, so an installation never rewrites what the tests of
-# the build tree read.
+# the build tree read. The manual page and the changelog are installed
+# compressed as Debian has them (gzip -9n: no name, no time stamp, so the
+# same source gives the same bytes).
+find_program(TINHAWK_GZIP gzip REQUIRED)
 set(TINHAWK_INSTALL_DIR ${CMAKE_BINARY_DIR}/install-files)
 install(CODE "
   foreach(file tinhawk.eng tinhawk.6)
@@ -53,13 +57,47 @@ install(CODE "
     set(TINHAWK_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
     set(TINHAWK_VERSION \"${PROJECT_VERSION}\")
     configure_file(\"\${in}\" \"${TINHAWK_INSTALL_DIR}/\${file}\" @ONLY)
+  endforeach()
+  foreach(file tinhawk.6 changelog)
+    if(file STREQUAL \"changelog\")
+      set(in \"${TINHAWK_DOC_DIR}/changelog\")
+    else()
+      set(in \"${TINHAWK_INSTALL_DIR}/\${file}\")
+    endif()
+    execute_process(COMMAND \"${TINHAWK_GZIP}\" -9n -c \"\${in}\"
+                    OUTPUT_FILE \"${TINHAWK_INSTALL_DIR}/\${file}.gz\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"gzip failed on \${in}\")
+    endif()
   endforeach()")
 
+# The Debian changelog of the package (a native one: its version has no
+# Debian revision). Its entry names the version and the maintainer; the
+# date is the configuration's, or SOURCE_DATE_EPOCH's where that is set.
+set(TINHAWK_MAINTAINER "TinHawk developers <tinhawk@example.org>" CACHE STRING
+    "Maintainer of the Debian package, as \"name <address>\"")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/shell/shell.h engineVersionLine REGEX "engineVersion = \"")
+string(REGEX REPLACE ".*engineVersion = \"([^\"]*)\".*" "\\1" TINHAWK_ENGINE_VERSION "${engineVersionLine}")
+string(TIMESTAMP TINHAWK_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${TINHAWK_DOC_DIR}/changelog @ONLY)
+
 install(TARGETS tinhawk RUNTIME DESTINATION games)
+# A stripped installation (the package's, `cmake --install --strip`) also
+# drops the compilers' notes, as Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/tinhawk\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"strip failed on games/tinhawk\")
+    endif()
+  endif()")
 install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.eng DESTINATION share/games/plugins/xboard)
 install(FILES ${TINHAWK_DOC_DIR}/tinhawk.png DESTINATION share/games/plugins/logos)
-install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.6 DESTINATION share/man/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini DESTINATION share/doc/tinhawk)
+install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.6.gz DESTINATION share/man/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini ${CMAKE_SOURCE_DIR}/doc/copyright
+              ${TINHAWK_INSTALL_DIR}/changelog.gz
+        DESTINATION share/doc/tinhawk)
 
 # Installing needs the engine, the page and the logo, not the test
 # binaries: neither the install target nor the package builds all of them.
@@ -69,10 +107,18 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tinhawk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Varden)
+set(CPACK_PACKAGE_VENDOR "TinHawk developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard")
-set(CPACK_PACKAGE_DESCRIPTION
-  "TinHawk plays standard chess through a chess GUI such as xboard, which talks to it with the Chess Engine Communication Protocol (version 2). It searches with iterative-deepening principal-variation search and a transposition table, evaluates material and piece-square tables, and reads its settings from tinhawk.ini. The package installs the engine in /usr/games and a plugin file that makes xboard list it among its engines.")
+# Lines of at most 80 columns, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION [[
+TinHawk plays standard chess through a chess GUI such as xboard, which
+talks to it with the Chess Engine Communication Protocol (version 2).
+It searches with iterative-deepening principal-variation search and a
+transposition table, evaluates material and piece-square tables, and
+reads its settings from tinhawk.ini.
+
+The package installs the engine in /usr/games and a plugin file that
+makes xboard list it among its engines.]])
 # The install rules run with the package's prefix and the staging folder
 # as DESTDIR, so the plugin file and the manual page name /usr, not the
 # folder the package is staged in.
@@ -81,7 +127,7 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER Varden)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TINHAWK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the libraries the binary links (libc6, libstdc++6,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tinhawk-bench: searches a fixed set of positions to a fixed depth and
 // prints the total node count, the signature of the search's behaviour.
 // Keys come from a fixed seed and every position gets a fresh table, so the

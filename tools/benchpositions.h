@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench's positions, shared with the tests that check the full-strength
 // evaluation on them. Their order and text are part of both bench
 // signatures.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How well TinHawk keeps time on a loaded machine: a match against fairymax
 # through the real xboard (headless under Xvfb) while two busy processes
 # keep the cores occupied. Reports TinHawk's time forfeits and, from

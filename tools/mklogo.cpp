@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the engine's logo for the GUIs' engine lists: a hawk's head beside
 // the name, 100 x 50 pixels like the other logos xboard shows, written as a
 // PNG with stored (uncompressed) deflate blocks so that no zlib is needed.

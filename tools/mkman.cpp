@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the manual page from its template and from the README, which
 // holds the tables of the command-line switches and of the settings keys:
 // the page takes them from there, so both always say the same. The columns
@@ -10,6 +11,10 @@
 //   @SWITCHES_TABLE@   the README table whose first column is "switch"
 //   @SETTINGS_TABLE@   the README table with the columns "key" and "default"
 //   @EXAMPLE_INI@      the example settings file, verbatim
+//   @README words@     the README paragraph that begins with these words
+//                      (the prose the page shares with the README, so that
+//                      the two cannot drift apart; a paragraph that is no
+//                      longer found stops the build)
 // Every other line is copied unchanged.
 #include <cstdio>
 #include <fstream>
@@ -202,6 +207,38 @@ std::string Verbatim(const std::vector<std::string>& lines) {
     return out + ".fi\n.RE\n";
 }
 
+// A link "[text](target)" as its text.
+std::string Unlinked(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size(); i++) {
+        size_t middle = line[i] == '[' ? line.find("](", i) : std::string::npos;
+        size_t end = middle == std::string::npos ? middle : line.find(')', middle);
+        if (end == std::string::npos) {
+            out += line[i];
+            continue;
+        }
+        out += line.substr(i + 1, middle - i - 1);
+        i = end;
+    }
+    return out;
+}
+
+// The prose paragraph of the README whose first line begins with `words`,
+// line by line as roff text; empty when there is none. Code blocks, tables,
+// headings and lists are not prose.
+std::string Paragraph(const std::vector<std::string>& readme, const std::string& words) {
+    bool inCode = false;
+    for (size_t i = 0; i < readme.size(); i++) {
+        if (readme[i].rfind("```", 0) == 0) inCode = !inCode;
+        bool starts = i == 0 || Trim(readme[i - 1]).empty();
+        if (inCode || !starts || readme[i].rfind(words, 0) != 0) continue;
+        std::string out;
+        for (size_t j = i; j < readme.size() && !Trim(readme[j]).empty(); j++) out += Inline(Unlinked(readme[j])) + "\n";
+        return out;
+    }
+    return "";
+}
+
 bool ReadLines(const char* path, std::vector<std::string>& lines) {
     std::ifstream file(path);
     if (!file) return false;
@@ -239,7 +276,15 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     int markers = 0;
     for (const std::string& line : page) {
-        if (line == "@SWITCHES_TABLE@") {
+        if (line.size() > 9 && line.rfind("@README ", 0) == 0 && line.back() == '@') {
+            std::string words = line.substr(8, line.size() - 9);
+            std::string text = Paragraph(readme, words);
+            if (text.empty()) {
+                printf("tinhawk-mkman: %s has no paragraph that begins \"%s\"\n", argv[2], words.c_str());
+                return 1;
+            }
+            out << text;
+        } else if (line == "@SWITCHES_TABLE@") {
             out << SwitchesTable(*switches);
             markers++;
         } else if (line == "@SETTINGS_TABLE@") {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perft: counts the leaf nodes of the legal-move tree with the engine's own
 // GenerateMoves, MakeMove and UnmakeMove, to check generation against known
 // counts and to time generation and make/unmake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tinhawk-selfplay: games between two configurations of the engine inside
 // one process, on fixed nodes or a fixed depth, from a file of balanced
 // openings, each opening played with both colours. Prints the score of the

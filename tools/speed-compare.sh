@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed of TinHawk side by side with Debian's chess engines, in four
 # measures, each the median of RUNS runs. TinHawk and the reference engine
 # run in turns (first one, then the other, in alternating order), and each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack detection: the check and pin scan of the side to move, the one
 // square-attack test of the engine, and the first-piece walk along a ray.
 #include "board/board.h"

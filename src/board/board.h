@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board subsystem, the lowest layer: the one position of the engine, its
 // per-ply history, legal move generation (with check evasions), attack
 // detection, making and unmaking moves, move text in both directions, the

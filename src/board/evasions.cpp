@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check evasions: with one checker, its captures by pieces other than the
 // king, blocks on the line of a distant slider (from the king outwards), then
 // king moves; with two checkers king moves only. Every evasion respects the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generators' parts, shared by movegen.cpp and evasions.cpp and used
 // nowhere else: the board's users ask GenerateMoves or GenerateCaptures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and unmaking moves. Everything that can be carried per ply (key,
 // castling rights, en-passant square, last irreversible ply) lives in the
 // ply-indexed histories, so UnmakeMove restores only the board, the lists and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Square masks for the bitboards (board.h), shared by the attack test and
 // the move generators: what a knight, a king, a bishop or a rook could reach
 // from each square on an empty board, and each of the eight rays.

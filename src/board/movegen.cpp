@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Legal move generation. Pins and checks are known from the scan before any
 // move is produced, so no move is made and taken back to test legality. The
 // order of the moves (piece-list order, then direction-table order) is the

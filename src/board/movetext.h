@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven-character move text, shared by FormatMove and the stored text of
 // each ply. MakeMove keeps only what the text depends on at the moment the
 // move is stored (the moving piece and the context bits below); the text is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move text in both directions. Outgoing moves are seven characters; an
 // incoming move word is brought into the same shape and matched against the
 // formatted legal moves, so the outgoing form decides what is accepted. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The null move: the side to move passes. Only the full-strength search
 // plays it (to prove that a position is so good that even a free move for
 // the opponent does not save it); a game never contains one. It touches the

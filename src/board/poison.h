@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory a free list keeps for reuse is poisoned under AddressSanitizer, so
 // that a read of a released move list or line node still shows; the other
 // builds neither include the sanitizer's header nor pay anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one position of the engine, its per-ply history, the precomputed
 // square tables and the routines that build a position from nothing.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The incremental evaluation terms: the values, piece-square tables and
 // adjustments that MakeMove, UnmakeMove and PlacePiece add to material and
 // pieceSquareSum. They live with the board so that the hot path reads them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zobrist keys: the random key tables, their generator (the 48-bit linear
 // congruential generator of POSIX drand48, reproduced so that a seed gives
 // the same keys everywhere), the uniqueness check and the key lookups.

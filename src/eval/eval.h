@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation subsystem: the settings file (settings.cpp), piece values
 // and piece-square tables with the material analysis (material.cpp), and the
 // static evaluation with its fast legal-move test (evaluate.cpp). It builds
@@ -60,6 +61,16 @@ void ReadSettings(const char* fileName);
 void ApplySetting(const char* key, const char* value);
 // Every setting back at its start value (a fresh process's record).
 void ResetSettings();
+// The reader's key table, row by row, as the README's table documents it:
+// the key, its value in a fresh process's record, and its range.
+struct SettingKeyInfo {
+    const char* name;
+    int32_t startValue;
+    int32_t minimum;
+    int32_t maximum;
+};
+int SettingKeyCount();
+SettingKeyInfo SettingKeyAt(int index);
 // Index bits for the table size in megabytes that a command-line switch or
 // a use_hashsize value names (0 when it names none).
 int HashSwitchBits(int megabytes);

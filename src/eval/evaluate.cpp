@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The static evaluation: material plus piece-square sums, and a legal-move
 // test that recognises mate and stalemate without generating moves. It runs
 // at every quiescence node, so everything here walks the precomputed square

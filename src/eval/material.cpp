@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece values and piece-square tables: the value settings turned into the
 // board's piece values, the stored base tables of both phases with their
 // scaling to the current pawn value, the working tables handed to the board

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings of "tinhawk.ini": the reader fills the record of the values in
 // force, one row of the key table per key. The defaults are the values in
 // force when no file sets the key.
@@ -304,4 +305,11 @@ void ReadSettings(const char* fileName) {
 
     // 3. Keys the file did not name keep their values.
     Tell(MessageId::SettingsDone);
+}
+
+int SettingKeyCount() { return int(sizeof settingKeys / sizeof settingKeys[0]); }
+
+SettingKeyInfo SettingKeyAt(int index) {
+    const SettingKey& row = settingKeys[index];
+    return {row.name, Settings{}.*row.target, row.minimum, row.maximum};
 }

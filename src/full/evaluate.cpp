@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength evaluation: material and piece-square tables blended
 // from middlegame to endgame by the material left, mobility, pawn structure,
 // passed pawns, king shelter and attacks on the king, the bishop pair, rooks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength mode: its own evaluation and search beside the
 // design's, chosen with the settings key full_strength. It plays on the
 // board layer (generation, make/unmake, keys, the null move) and answers the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thinking line of the full-strength search, once per finished
 // iteration, and the end of the game at the root: both handed to the host,
 // which words them in its protocol. This mode prints nothing itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength search: iterative deepening with aspiration windows
 // around a principal-variation alpha-beta search and a quiescence search of
 // captures. Moves come from the board layer's legal generators, so no move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange evaluation on the mailbox: the swap list of the captures
 // on one square, each side taking with its cheapest attacker. Squares whose
 // piece has already taken part count as empty, so sliders behind it (x-ray

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength search's transposition table. It lives in the block the
 // design's table allocated (transTable, 2^b entries of 20 bytes), so that
 // both modes keep the same memory limit and this mode allocates nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength evaluation's weights (weights.h describes each term).
 // Hand-set starting values: a tuner fitted to TinHawk's own games will
 // rewrite this file as a whole.

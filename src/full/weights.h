@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength evaluation's weights: every number the evaluation adds
 // up, in one record, so that a tuner can rewrite them all in one source file
 // (weights.cpp) without touching the code that uses them. Units are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host in force and the quiet host: a real clock, memory and files,
 // and no word to anyone. Tools install it (it is also the default), and so
 // does every test that does not capture what the engine says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's one door to the world: the board, the evaluation and the
 // search print nothing, read no input and call no operating system. What
 // they need from outside (the clock, whether input waits, memory for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between operating systems, behind one small interface: one
 // file per system implements it (posix.cpp, and the build chooses it), and
 // no other file of the engine names a system call or a system header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform on POSIX systems (Linux and the like).
 #include <poll.h>
 #include <sys/mman.h>

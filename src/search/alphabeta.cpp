@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The principal-variation alpha-beta search below the root.
 //
 // Before a node generates anything it tries the cheap answers in order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search driver: iterative deepening over the root moves with an
 // aspiration window for the first move and zero windows for the others, the
 // refutation lines of the root moves, and the stop rules (clock, depth

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game from nothing: the one set-up every game of the engine, the bench,
 // the perft tool and the tests go through, and the reset to a fresh
 // process's state that tools and tests start each case from. The set-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move lines: singly linked PathMove nodes that carry a node's chosen move
 // and the line below it up through the search, counted so that leaks show.
 #include <cstddef>

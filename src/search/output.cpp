@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a search reports: the thinking line of each iteration and the
 // statistics of a search, handed to the host, which words them.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiescence search and the engine's single move-ordering rule.
 //
 // Quiesce settles the captures (or, in check, all evasions) left at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search subsystem: the set-up of a game (game.cpp), the driver with
 // iterative deepening (driver.cpp), the alpha-beta search (alphabeta.cpp),
 // quiescence, the move-ordering rule and its heap (quiesce.cpp), the

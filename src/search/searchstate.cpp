@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search state shared by the driver, the alpha-beta search, quiescence and
 // the output: the records of the search in progress, the history counters
 // and the refutation lines of the root moves.

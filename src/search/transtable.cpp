@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: one block of 20-byte entries in pairs, 2^nrTtBits
 // of them, used as one level (the first slot of each pair) or as two (both),
 // with the switches that govern its use, its size rules, the packing of an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board editing and take-back: the edit sub-protocol after "edit", the
 // placement of one piece given as text, and "undo".
 #include <cctype>

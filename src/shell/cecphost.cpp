@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CECP host: the engine's reports in the protocol's words, its clock,
 // input check and memory from the platform. Every text here is one the
 // GUI or its user has always seen from this engine, byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CECP command loop: the engine's turn whenever it is to move, otherwise
 // one line of input at a time, recognised by its first word.
 #include <cstdio>
@@ -444,6 +445,12 @@ char* ReadInputLine(char* buffer, int size) {
         memcpy(buffer, readAhead.data(), take);
         buffer[take] = '\0';
         readAhead.erase(0, take);
+        // A line ending in CR LF (a command file written on Windows, a GUI
+        // writing in text mode) reads as one ending in LF.
+        if (take >= 2 && buffer[take - 2] == '\r' && buffer[take - 1] == '\n') {
+            buffer[take - 2] = '\n';
+            buffer[take - 1] = '\0';
+        }
         moveNowScanned = 0;
         return buffer;
     }

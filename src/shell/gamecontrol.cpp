@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's turn and its side of ending a game: the endgame switch, the
 // search, resignation, the insufficient-material claim, the engine's own
 // draw offers and the answer to the opponent's.

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: console set-up, the host, the hash switches, the banner,
 // the command loop and the leak counters.
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "shell/usage.h"
 
 int main(int argc, char** argv) {
     // 1. The engine plays Black until told otherwise, and reports in CECP.
@@ -11,6 +13,8 @@ int main(int argc, char** argv) {
     //    with input read byte by byte the analysis can see pending lines on
     //    the descriptor without any of them hiding in a stdio buffer.
     platform::UnbufferedStandardStreams();
+    // --help and --version answer and end before anything else is printed.
+    if (PrintUsageOrVersion(argc, argv)) return 0;
     // 3. Interrupts are ignored.
     platform::IgnoreInterrupts();
     // 4. Table size from the command line.

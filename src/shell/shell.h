@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine shell, the top layer: start-up (main.cpp, startup.cpp), the
 // CECP command loop (commandloop.cpp), the engine's turn and the draw answer
 // (gamecontrol.cpp), time management (timecontrol.cpp), board editing and

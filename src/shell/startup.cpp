@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the banner, the interrupt handler, the hash-size
 // switches of the command line, the per-game initialisation and the leak
 // counters printed at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protocol and game state of the shell. The search hears of it in each
 // SearchRequest; none of it is read below the shell.
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time management: the clock commands turn into the limits the search
 // honours, timeBudget and hardTimeLimit (milliseconds) and maxDepth. The
 // budget is computed from the latest clocks when the engine's turn starts.

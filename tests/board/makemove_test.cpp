@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Make and unmake: the incremental updates a perft walk cannot see (the sum
 // adjustments, castling rights by square, the redo shortcut, the list
 // permutation after a capture).

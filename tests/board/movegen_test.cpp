@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generation, evasions and attack detection: the generation order and
 // the edge cases perft counts cannot see.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move text: the seven characters of both sides in and out of force mode,
 // and the GUI's words matched to legal moves.
 #include <cstring>

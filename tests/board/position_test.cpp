@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building positions: the empty board, the square tables whose slot order
 // decides generation order, the set-up, and the FEN loader's checks.
 #include "boardtest.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Perft over tests/data/perft.epd. The quick tier runs in every build (the
 # sanitizer build included) and stays within a few seconds there; the deep
 # tier checks every count of the file and is registered in Release builds only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks the move tree of every position of the perft file and checks at each
 // node that make/unmake keeps the position sound and gives everything back,
 // and that the capture generator agrees with the full generator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zobrist keys: the generator against the C library's drand48, the draw
 // order, the uniqueness check and the keys of positions reached by moves.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The static evaluation. Its legal-move test is checked against the move
 // generator on every node of perft walks; hand positions cover what short
 // walks from the usual test positions never meet.

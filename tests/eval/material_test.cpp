@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piece values, base and working piece-square tables, and the material
 // analysis with its flags.
 #include "boardtest.h"

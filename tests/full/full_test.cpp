@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength mode's evaluation and search: colour symmetry of the
 // evaluation and the exchange evaluator, a table of exchanges, and mates
 // and winning captures found at a fixed depth. The mate distances and best

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The full-strength mode's bench signature: the node count of
 # tinhawk-bench --full at its default depth, kept like the design's.
 set(TINHAWK_FULL_BENCH_NODES 1641217)

@@ -1,6 +1,8 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt as a user would, checks that the
-# engine plays from /usr/games and that xboard's plugin scan puts it into
+# engine is built hardened (hardening-check, where devscripts is installed),
+# that it plays from /usr/games and that xboard's plugin scan puts it into
 # xboard's list of engines, then removes the package and checks that every
 # file went with it. Needs root; .ci/run calls it on its clean machine.
 #
@@ -23,7 +25,9 @@ fail() {
 files=(/usr/games/tinhawk
        /usr/share/games/plugins/xboard/tinhawk.eng
        /usr/share/games/plugins/logos/tinhawk.png
-       /usr/share/man/man6/tinhawk.6
+       /usr/share/man/man6/tinhawk.6.gz
+       /usr/share/doc/tinhawk/changelog.gz
+       /usr/share/doc/tinhawk/copyright
        /usr/share/doc/tinhawk/tinhawk.ini)
 
 apt-get install -y "$deb" < /dev/null > "$work/install.log" 2>&1 || fail "apt-get install failed: $(tail -n 20 "$work/install.log")"
@@ -34,7 +38,36 @@ done
 # The package holds these files and no others.
 dpkg -L tinhawk | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort > "$work/listed"
 printf '%s\n' "${files[@]}" | sort | diff - "$work/listed" > "$work/listed.diff" || fail "the package's files differ: $(cat "$work/listed.diff")"
-[ "$(man -w tinhawk 2> /dev/null)" = /usr/share/man/man6/tinhawk.6 ] || fail "man does not find tinhawk(6)"
+[ "$(man -w tinhawk 2> /dev/null)" = /usr/share/man/man6/tinhawk.6.gz ] || fail "man does not find tinhawk(6)"
+
+# Every protection of Debian's hardening profile: position-independent,
+# stack protector, fortified functions, read-only relocations, immediate
+# binding, and stack clash protection (hardening-check fails on any one
+# missing; "unknown" for stack clash means no function has a frame large
+# enough to need probes). Control-flow protection is marked in a program
+# only when every object linked into it is marked, the C library's start-up
+# file Scrt1.o among them: Debian 12's is not, so there no program can be
+# (Debian's own packages neither), and it is required only where it is.
+if command -v hardening-check > /dev/null; then
+    options=()
+    scrt1=$(ls /usr/lib/*-linux-gnu/Scrt1.o 2> /dev/null | head -n 1)
+    if [ -z "$scrt1" ] || ! readelf -n "$scrt1" 2> /dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
+        options+=(--nocfprotection)
+        echo "control-flow protection not required: ${scrt1:-Scrt1.o} is not marked for it"
+    fi
+    hardening-check "${options[@]}" /usr/games/tinhawk > "$work/hardening.out" 2>&1 ||
+        fail "hardening-check: $(cat "$work/hardening.out")"
+    echo "hardening-check ${options[*]} /usr/games/tinhawk: every protection there"
+    cat "$work/hardening.out"
+else
+    echo "hardening-check (devscripts) missing: the protections were not checked"
+fi
+
+# --help and --version answer and end with status 0.
+/usr/games/tinhawk --help > "$work/help.out" 2>&1 && grep -q '^Usage: tinhawk' "$work/help.out" ||
+    fail "tinhawk --help: $(head -n 5 "$work/help.out")"
+/usr/games/tinhawk --version > "$work/version.out" 2>&1 && grep -q '^TinHawk ' "$work/version.out" ||
+    fail "tinhawk --version: $(head -n 5 "$work/version.out")"
 
 # The engine plays from its installed place, started in a folder of its own.
 mkdir "$work/play"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a folder of its own, as `make install DESTDIR=`
 # does, and checks the installation as a user and xboard meet it.
 #
@@ -52,10 +53,12 @@ files)
     (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) > "$work/files"
     sed "s|^|${prefix#/}/|" > "$work/expected" << 'EOF'
 games/tinhawk
+share/doc/tinhawk/changelog.gz
+share/doc/tinhawk/copyright
 share/doc/tinhawk/tinhawk.ini
 share/games/plugins/logos/tinhawk.png
 share/games/plugins/xboard/tinhawk.eng
-share/man/man6/tinhawk.6
+share/man/man6/tinhawk.6.gz
 EOF
     diff "$work/expected" "$work/files" > "$work/files.diff" || fail "installed files differ: $(cat "$work/files.diff")"
     [ -x "$engine" ] || fail "$engine is not executable"
@@ -64,8 +67,22 @@ EOF
     header=$(od -An -tx1 -N24 "$installed/share/games/plugins/logos/tinhawk.png" | tr -d ' \n')
     [ "$header" = "89504e470d0a1a0a0000000d494844520000006400000032" ] || fail "the logo is no 100 x 50 PNG: $header"
 
+    # The manual page and the changelog are compressed as Debian has them:
+    # gzip -9 without a name or a time stamp in the header.
+    for file in share/man/man6/tinhawk.6.gz share/doc/tinhawk/changelog.gz; do
+        header=$(od -An -tx1 -N10 "$installed/$file" | tr -d ' \n')
+        [ "$header" = "1f8b0800000000000203" ] || fail "$file is not compressed with gzip -9n: $header"
+    done
+    # The changelog's entry is of the version the engine itself reports
+    # (its number: "TinHawk 1.19wb ZU" is version 1.19).
+    version=$("$engine" --version | sed -n '1s/^TinHawk \([0-9.]*[0-9]\).*/\1/p')
+    [ -n "$version" ] || fail "no version from $engine --version"
+    first=$(zcat "$installed/share/doc/tinhawk/changelog.gz" | head -n 1)
+    [ "$first" = "tinhawk ($version) unstable; urgency=medium" ] || fail "the changelog's first line: $first"
+
     # The manual page names the installed files, with no placeholder left.
-    page=$installed/share/man/man6/tinhawk.6
+    page=$work/tinhawk.6
+    zcat "$installed/share/man/man6/tinhawk.6.gz" > "$page" || fail "the manual page does not decompress"
     grep -q '^\.TH TINHAWK 6 ' "$page" || fail "the manual page has no .TH line for section 6"
     grep -q '@[A-Z_]*@' "$page" && fail "the manual page keeps a placeholder: $(grep -m1 '@[A-Z_]*@' "$page")"
     grep -qF "$prefix/share/doc/tinhawk/tinhawk.ini" "$page" || fail "the manual page does not name the installed example"

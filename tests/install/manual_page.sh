@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page renders without a warning, and it says what the README
 # says: every key of the README's settings table with its default and no
 # other key, every row of the switches table, and the README's example

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alpha-beta search: its value against a plain negamax, draws, mate and
 // stalemate leaves, the table's move next to the refutation move, the fit
 // test of table moves, and the counts of lists and line nodes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search driver: mates found with the right score at the right depth,
 // the stop rules, the announcements at the root, the edge cases of the
 // budget and the depth limit, and the analysis stop on waiting input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boundary at run time: the core says everything through the host it is
 // given, and nothing past it.
 #include <gtest/gtest.h>

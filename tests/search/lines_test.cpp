@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move lines: node counting across allocation and release, and the
 // quiescence mark on a line's first text.
 #include <gtest/gtest.h>

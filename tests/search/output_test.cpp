@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thinking output: the move-line printer, the three forms of the thinking
 // line and the rule that picks one, and the statistics lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiescence search and the move-ordering rule: the ordering examples that
 // decide the search's first moves, the root sort, the stand-pat rules, the
 // line Quiesce explains its score with, and its value against a plain

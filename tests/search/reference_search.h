@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain alpha-beta without table, lines, ordering or principal-variation
 // windows, with the same rules as the engine's search (draws, mate distance,
 // check extension, the quiescence stand-pat, the ply guards). With the full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test set-up of the search: a fresh engine with a new game in a FEN
 // position, fixed keys and a small table, and the request of a search on no
 // clock with its thinking not shown.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bench signature: the total node count of tinhawk-bench at its default
 # depth. It is the same in every build type and on every run; a change of it
 # is a change of the search's behaviour and is named in its commit message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: entry packing, mate distances, the replacement
 // policies in one and two levels, stale entries, the size rules and the
 // initialisation report.

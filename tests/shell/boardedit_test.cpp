@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board editing and take-back: the edit sub-protocol and the piece parser
 // in-process (where the board itself can be inspected), and transcripts of
 // the binary for the messages and for what the GUI sees afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole short games through the binary: the engine's moves, the end of a
 // game by mate, stalemate, resignation and draw, the answer to draw offers,
 // depth limits that allow no search, the ply limit of the game record, and

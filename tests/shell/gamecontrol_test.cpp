@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's turn in-process, where the draw flags can be set directly:
 // the offer that stands until ply 300..380, the insufficient-material claim,
 // the chat lines of ICS mode, what the turn does with the end of a game and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a GUI records from the engine, through the binary: the last thinking
 // line before a move names that move with its score, clocks and fixed times
 // are used as xboard sends them, deep iterations print their number, a mate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input a careless or hostile GUI may send, through the real binary:
 // set-ups that cannot arise in a game, take-backs after searches (which the
 // checked build verifies move by move), settings values at the edge of the

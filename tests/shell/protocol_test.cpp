@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transcripts of the real binary for the protocol texts the shell owns:
 // banner and notice, prompts, the feature block, the replies of the simple
 // commands, and how the process ends. Nothing here starts a game, so the
@@ -149,16 +150,7 @@ TEST(ShellSignals, InterruptsAreIgnored) {
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
     transcript::TempDir dir;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        if (chdir(dir.Path().c_str()) != 0) _exit(126);
-        execl(TINHAWK_BINARY, TINHAWK_BINARY, (char*)nullptr);
-        _exit(127);
-    }
+    pid_t pid = transcript::StartEngine(dir.Path(), {}, in[0], out[1], -1, {in[0], in[1], out[0], out[1]});
     close(in[0]);
     close(out[1]);
     // Wait for the banner so that the handler is in place.
@@ -182,6 +174,7 @@ TEST(ShellSignals, InterruptsAreIgnored) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (transcript::EngineEndsLinesInCrLf()) output = transcript::WithoutCarriageReturns(output);
     EXPECT_NE(output.find("pong 5\n" + counters), std::string::npos);
 }
 
@@ -216,6 +209,28 @@ TEST(ShellRobustness, LastLineWithoutLineEnd) {
     transcript::Result run = transcript::Run("xboard\ntold x\nping 12");
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.out, afterXboard + "tellics kibitz x\n\ntellics draw\npong 12\n" + counters);
+}
+
+// A line that ends in CR LF reads as the same line ending in LF (a command
+// file written on Windows, a GUI that writes in text mode): each
+// conversation, in both forms, gets the same output, the relayed chat text
+// and the board edit included.
+TEST(ShellRobustness, CrLfLinesReadAsLfLines) {
+    const std::vector<std::string> conversations = {
+        "xboard\nprotover 2\nnew\nforce\ne2e4\ntold hello there\nname Some One\nping 1\nquit\n",
+        "xboard\nnew\nforce\nedit\n#\nKe1\nPe2\nc\nKe8\n.\ne2e4\nundo\ntold ok\nping 2\n",
+        "hello\nnew\nics -\ntold a b\nics on\ntold c\nd2d4\nping 3\nexit\n",
+    };
+    for (const std::string& lfForm : conversations) {
+        std::string crLfForm;
+        for (char c : lfForm) crLfForm += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        transcript::Result lf = transcript::Run(lfForm);
+        transcript::Result crLf = transcript::Run(crLfForm);
+        ASSERT_FALSE(crLf.timedOut);
+        EXPECT_EQ(crLf.out, lf.out) << lfForm;
+        EXPECT_EQ(crLf.exitStatus, lf.exitStatus) << lfForm;
+        EXPECT_EQ(crLf.err, "");
+    }
 }
 
 }  // namespace

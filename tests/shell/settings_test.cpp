@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: what each file prints, the values it leaves in force,
 // and what the shell takes from them (the time term, the table size and the
 // lock on "memory").

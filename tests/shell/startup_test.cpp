@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hash-size switches of the command line, read in-process for their
 // rules and through the binary for the table they really allocate.
 #include <gtest/gtest.h>

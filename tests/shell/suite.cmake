@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Games and an analysis session through the real xboard under Xvfb against
 # fairymax, only where xboard can run; the sanitizer run leaves them out.
 # They run beside the other tests: the engines play on short clocks that

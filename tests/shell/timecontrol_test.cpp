@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time budget: the clock commands against the formula's worked
 // examples and its rules at and after the time control.
 #include <gtest/gtest.h>

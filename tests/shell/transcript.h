@@ -1,8 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the engine binary as a GUI would: a fresh working directory (so only
 // the settings file a test writes is read), lines on standard input, and
 // everything it prints on standard output and standard error collected.
 // A run that outlives its timeout is killed and reported, so a hang fails
 // the test instead of blocking the suite.
+//
+// The engine is the binary of this build unless the environment names
+// another command: TINHAWK_ENGINE holds its words separated by blanks (the
+// Windows build under wine: "wine /path/tinhawk.exe"), and
+// TINHAWK_ENGINE_LINE_ENDS=crlf says that it ends its lines in CR LF, which
+// the harness turns into LF after checking that every line has one; so the
+// same cases hold for every build of the engine.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +55,9 @@ private:
 };
 
 // Input written after a pause, for conversations that depend on timing
-// (analysis is stopped by input arriving while it searches).
+// (analysis is stopped by input arriving while it searches). The pauses
+// count from the engine's first output at the earliest: the start of the
+// process (long under wine) takes nothing from them.
 struct Step {
     int delayMs;
     std::string text;
@@ -65,6 +76,64 @@ struct Options {
     int timeoutMs = 60000;
 };
 
+// The words of the engine's command line, without the test's arguments.
+inline std::vector<std::string> EngineCommand() {
+    const char* command = std::getenv("TINHAWK_ENGINE");
+    if (command == nullptr || command[0] == '\0') return {TINHAWK_BINARY};
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = command;; c++) {
+        if (*c == ' ' || *c == '\0') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (*c == '\0') break;
+        } else {
+            word += *c;
+        }
+    }
+    return words;
+}
+
+// Output of an engine that ends its lines in CR LF, as one that ends them
+// in LF would print it. A line end without its CR, or a CR elsewhere, stays
+// visible as a marker, so that a comparison shows where it is.
+inline std::string WithoutCarriageReturns(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r') plain += "<CR>";
+        else if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) plain += "<LF without CR>\n";
+        else plain += text[i];
+    }
+    return plain;
+}
+
+inline bool EngineEndsLinesInCrLf() {
+    const char* lineEnds = std::getenv("TINHAWK_ENGINE_LINE_ENDS");
+    return lineEnds != nullptr && std::strcmp(lineEnds, "crlf") == 0;
+}
+
+// The process of the engine, started in the working directory with the
+// test's arguments on the given descriptors (-1: the test's own); in the
+// parent, its id.
+inline pid_t StartEngine(const std::string& workDir, const std::vector<std::string>& args, int input, int output,
+                         int error, const std::vector<int>& toClose) {
+    const std::vector<std::string> command = EngineCommand();
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (input >= 0) dup2(input, 0);
+    if (output >= 0) dup2(output, 1);
+    if (error >= 0) dup2(error, 2);
+    for (int fd : toClose) close(fd);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 inline long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -79,20 +148,7 @@ inline Result RunSteps(const std::vector<Step>& steps, const Options& options = 
 
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (chdir(workDir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TINHAWK_BINARY));
-        for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(TINHAWK_BINARY, argv.data());
-        _exit(127);
-    }
+    pid_t pid = StartEngine(workDir, options.args, in[0], out[1], err[1], {in[0], in[1], out[0], out[1], err[0], err[1]});
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -119,15 +175,20 @@ inline Result RunSteps(const std::vector<Step>& steps, const Options& options = 
         int outIndex = -1, errIndex = -1, inIndex = -1;
         if (outOpen) { fds[n] = {out[0], POLLIN, 0}; outIndex = n++; }
         if (errOpen) { fds[n] = {err[0], POLLIN, 0}; errIndex = n++; }
-        bool stepReady = writeFd >= 0 && now - stepStart >= steps[step].delayMs;
+        bool stepReady = writeFd >= 0 && (steps[step].delayMs == 0 || (!result.out.empty() &&
+                                                                        now - stepStart >= steps[step].delayMs));
         if (stepReady) { fds[n] = {writeFd, POLLOUT, 0}; inIndex = n++; }
         poll(fds, n, 20);
 
         char buffer[4096];
         if (outIndex >= 0 && fds[outIndex].revents != 0) {
             ssize_t got = read(out[0], buffer, sizeof buffer);
-            if (got > 0) result.out.append(buffer, size_t(got));
-            else outOpen = false;
+            if (got > 0) {
+                if (result.out.empty()) stepStart = std::max(stepStart, NowMs());
+                result.out.append(buffer, size_t(got));
+            } else {
+                outOpen = false;
+            }
         }
         if (errIndex >= 0 && fds[errIndex].revents != 0) {
             ssize_t got = read(err[0], buffer, sizeof buffer);
@@ -161,6 +222,7 @@ inline Result RunSteps(const std::vector<Step>& steps, const Options& options = 
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (EngineEndsLinesInCrLf()) result.out = WithoutCarriageReturns(result.out);
     return result;
 }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads xboard's debug log of a match in which TinHawk is the first engine
 # and checks what the GUI saw of its thinking and its clock:
 # - every move TinHawk sends is the first move of the last thinking line it

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays TinHawk through the real xboard, headless under Xvfb, and checks
 # that the GUI saw nothing but normal chess from it.
 #

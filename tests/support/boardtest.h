@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixture and helpers of the board and evaluation tests.
 #pragma once
 

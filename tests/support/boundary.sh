@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers' boundary, read from the source text: the core (board, eval,
 # search, and the full-strength sibling full) speaks no protocol and touches no operating system (that is the
 # host's and the platform file's), and every folder includes only the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A headless X display of its own for the tests that run xboard; sourced.
 #
 #   start_xvfb FOLDER   starts Xvfb, which picks a free display number and

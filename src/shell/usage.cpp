@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// --help and --version, as a person who finds the engine in /usr/games
+// would try them: a GUI never sends either, so they take nothing from the
+// switches the GUI does send. The switch list is the one of
+// ReadHashSwitches and of the README's table (a test compares them).
+#include "shell/usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+void PrintUsage() {
+    printf("Usage: tinhawk [-hash-N]\n"
+           "       tinhawk --help | --version\n"
+           "\n"
+           "TinHawk is a chess engine for xboard and other chess GUIs: it reads the\n"
+           "commands of the Chess Engine Communication Protocol (version 2) on its\n"
+           "standard input. From a terminal, type 'xboard', 'new', 'sd 4', 'go' and\n"
+           "'quit' to see it play a move.\n"
+           "\n"
+           "Switches:\n"
+           "  -hash-N     size of the transposition table, and the GUI's 'memory'\n"
+           "              command ignored: -hash-3 1.25 MB, -hash-6 2.5 MB,\n"
+           "              -hash-12 5 MB, -hash-22 20 MB, -hash-32 10 MB,\n"
+           "              -hash-82 80 MB, -hash-164 160 MB (without one: 10 MB)\n"
+           "  --help      this text\n"
+           "  --version   the version and the licence\n"
+           "Other arguments are ignored.\n"
+           "\n"
+           "Settings: the file tinhawk.ini in the working folder, read at every new\n"
+           "game; without it the defaults apply.\n"
+           "The manual page, tinhawk(6) ('man tinhawk'), lists the settings and the\n"
+           "commands and shows an example settings file.\n");
+}
+
+void PrintVersion() {
+    printf("TinHawk %s\n"
+           "Copyright (C) 2026 Varden and the TinHawk developers.\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n",
+           engineVersion);
+}
+
+}  // namespace
+
+bool PrintUsageOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            PrintUsage();
+            return true;
+        }
+        if (strcmp(argv[i], "--version") == 0) {
+            PrintVersion();
+            return true;
+        }
+    }
+    return false;
+}
