@@ -498,6 +498,10 @@ void UnmakeMove();
 // The key of the position after a move, computed without making it (the
 // search requests the child's table slot with it ahead of the make).
 uint64_t KeyAfter(const Move& move);
+// The side to move passes (nullmove.cpp): the full-strength search's null
+// move. Never stored as a move of the game; UnmakeNullMove takes it back.
+void MakeNullMove();
+void UnmakeNullMove();
 
 // ---------------------------------------------------------------------------
 // Move notation (notation.cpp)

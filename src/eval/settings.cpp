@@ -91,6 +91,7 @@ const SettingKey settingKeys[] = {
     {"king_value_endgame", &Settings::king_value_endgame, SettingKind::Value, 0, kingMax},
     {"use_insuf_draw", &Settings::use_insuf_draw, SettingKind::Switch, anyValue, anyValueMax},
     {"key_seed", &Settings::key_seed, SettingKind::Value, anyValue, anyValueMax},
+    {"full_strength", &Settings::full_strength, SettingKind::Value, 0, 1},
 };
 
 // The file the entries come from, for the messages of ApplySetting.
@@ -256,8 +257,9 @@ SettingDescription DescribeSetting(int index) {
             break;
         case SettingKind::Value:
             description.defaultValue = fresh.*row.target;
-            // The table's policies and the statistics only ask "not 0?".
-            description.onOff = strncmp(row.name, "Use_", 4) == 0 || strcmp(row.name, "show_hash_stats") == 0;
+            // The table's policies, the statistics and the mode only ask "not 0?".
+            description.onOff = strncmp(row.name, "Use_", 4) == 0 || strcmp(row.name, "show_hash_stats") == 0 ||
+                                strcmp(row.name, "full_strength") == 0;
             break;
         case SettingKind::ResignCount: description.defaultValue = fresh.resign_count; break;
         case SettingKind::ResignScore: description.defaultValue = fresh.resignThreshold / 10; break;

@@ -95,6 +95,7 @@ struct ThinkingReport {
     int centiseconds;    // since the search began
     uint64_t nodes;
     int selectiveDepth;  // deepest ply reached, 0 when the search does not keep it
+    int tableUse = -1;   // thousandths of the table in use by this search, -1 when the search does not say
     const PathMove* line;
 };
 

@@ -260,6 +260,10 @@ inline constexpr auto& stoppedByClock = searchState.stoppedByClock;
 inline constexpr auto& lastInputPoll = searchState.lastInputPoll;
 
 SearchResult Think(const SearchRequest& request);
+// The full-strength mode's search (settings key full_strength), which Think
+// hands the request to. It is defined by the sibling folder src/full, which
+// builds on this layer; declaring it here keeps every include pointing down.
+SearchResult ThinkFullStrength(const SearchRequest& request);
 void SortMoves(Move* list, int count);
 int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 // probed: the caller's probe of this position (depth -1 for a miss), or

@@ -54,6 +54,7 @@ const Echo echoes[] = {
     {"king_value_endgame", "\n[tinhawk] end king val   = %d\n", noMark},
     {"use_insuf_draw", "\n[tinhawk] using insuf-drw selected\n", noMark},
     {"key_seed", "\n[tinhawk] key seed = %d\n", noMark},
+    {"full_strength", "\n[tinhawk] full strength = %d\n", noMark},
 };
 
 const char* OnOff(int flag) { return flag ? "true" : "false"; }

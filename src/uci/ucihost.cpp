@@ -59,7 +59,7 @@ public:
         line += " nodes " + std::to_string(report.nodes);
         line += " nps " + std::to_string(perSecond);
         line += " time " + std::to_string(elapsed);
-        line += " hashfull " + std::to_string(HashFull());
+        line += " hashfull " + std::to_string(report.tableUse >= 0 ? report.tableUse : HashFull());
         if (report.line != nullptr) {
             line += " pv";
             for (const PathMove* node = report.line; node != nullptr; node = node->next)

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the bench and compares its node count with the stored signature.
-# Usage: cmake [-DEMULATOR=program] -DBENCH=path -DEXPECTED=N -P checkbench.cmake
+# Usage: cmake [-DEMULATOR=program] -DBENCH=path [-DBENCH_ARGS=--full] -DEXPECTED=N -P checkbench.cmake
 # (the emulator runs a bench built for another system: wine for the exe).
-execute_process(COMMAND ${EMULATOR} ${BENCH} OUTPUT_VARIABLE output RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} ${BENCH} ${BENCH_ARGS} OUTPUT_VARIABLE output RESULT_VARIABLE status)
 # Windows ends its lines in CR LF.
 string(REPLACE "\r\n" "\n" output "${output}")
 if(NOT status EQUAL 0)

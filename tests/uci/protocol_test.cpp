@@ -59,6 +59,7 @@ const std::string identification =
     "option name king_value_endgame type spin default 3200 min 0 max 65535\n"
     "option name use_insuf_draw type check default false\n"
     "option name key_seed type spin default 0 min -2147483648 max 2147483647\n"
+    "option name full_strength type check default false\n"
     "uciok\n";
 
 const std::string counters = "info string Allocated move lists: 0\ninfo string Allocated path moves: 0\n";

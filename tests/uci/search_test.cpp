@@ -14,11 +14,30 @@ namespace {
 
 using namespace ucitest;
 
+// Every search test runs in both modes: the design's and full strength.
+struct Mode {
+    const char* name;
+    const char* settings;
+    bool full;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+class UciPosition : public testing::TestWithParam<Mode> {
+protected:
+    std::vector<std::string> Run(const std::string& input, const std::string& extra = "") const {
+        return RunUci(input, GetParam().settings + extra);
+    }
+};
+using UciGo = UciPosition;
+
+const Mode modes[] = {{"design", "*key_seed 4711\n", false},
+                      {"full_strength", "*key_seed 4711\n*full_strength 1\n", true}};
+
 // Every castling-right combination, for both colours: a castling in the
 // move list is legal exactly when the FEN grants its right (nothing else
 // stands in its way in this position), and the search after it answers
 // with a legal move of the position that results.
-TEST(UciPosition, CastlingRightsOfTheFen) {
+TEST_P(UciPosition, CastlingRightsOfTheFen) {
     const std::string board = "r3k2r/8/8/8/8/8/8/R3K2R";
     struct Castle { char right; const char* side; const char* move; };
     const Castle castles[] = {{'K', "w", "e1g1"}, {'Q', "w", "e1c1"}, {'k', "b", "e8g8"}, {'q', "b", "e8c8"}};
@@ -30,7 +49,7 @@ TEST(UciPosition, CastlingRightsOfTheFen) {
         std::string input;
         for (const Castle& c : castles)
             input += "position fen " + board + " " + c.side + " " + rights + " - 0 1 moves " + c.move + "\ngo depth 1\n";
-        const auto searches = Searches(RunUci(input));
+        const auto searches = Searches(Run(input));
         ASSERT_EQ(searches.size(), 4u) << rights;
         for (int i = 0; i < 4; i++) {
             const Castle& c = castles[i];
@@ -47,10 +66,10 @@ TEST(UciPosition, CastlingRightsOfTheFen) {
     }
 }
 
-TEST(UciPosition, EnPassantFromTheFenAndFromTheMoves) {
+TEST_P(UciPosition, EnPassantFromTheFenAndFromTheMoves) {
     const std::string withSquare = "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3";
     const std::string withoutSquare = "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3";
-    const auto lines = RunUci("position fen " + withSquare + " moves d4e3\ngo depth 1\n" +
+    const auto lines = Run("position fen " + withSquare + " moves d4e3\ngo depth 1\n" +
                               "position fen " + withoutSquare + " moves d4e3\ngo depth 1\n" +
                               "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6\ngo depth 1\n");
     const auto searches = Searches(lines);
@@ -67,8 +86,8 @@ TEST(UciPosition, EnPassantFromTheFenAndFromTheMoves) {
 
 // The FEN's move clock and the moves after it count to the fifty-move
 // rule: a queen up, every quiet move of White ends the game drawn.
-TEST(UciPosition, FiftyMoveRuleCountsClockAndMoves) {
-    const auto searches = Searches(RunUci("position fen 7k/8/8/8/8/8/8/K2Q4 w - - 0 60\ngo depth 3\n"
+TEST_P(UciPosition, FiftyMoveRuleCountsClockAndMoves) {
+    const auto searches = Searches(Run("position fen 7k/8/8/8/8/8/8/K2Q4 w - - 0 60\ngo depth 3\n"
                                           "position fen 7k/8/8/8/8/8/8/K2Q4 w - - 99 80\ngo depth 3\n"
                                           "position fen 7k/8/8/8/8/8/8/K2Q4 w - - 97 79 moves a1b1 h8g8\ngo depth 3\n"));
     ASSERT_EQ(searches.size(), 3u);
@@ -81,9 +100,9 @@ TEST(UciPosition, FiftyMoveRuleCountsClockAndMoves) {
 
 // The moves are the game's history: the side a queen down finds the
 // repetition of a position they passed through, which the bare FEN lacks.
-TEST(UciPosition, RepetitionOfTheMovesHistory) {
+TEST_P(UciPosition, RepetitionOfTheMovesHistory) {
     const std::string fen = "7k/8/8/8/8/8/2Q5/K7 b - - 0 1";
-    const auto searches = Searches(RunUci("position fen " + fen + "\ngo depth 3\n" + "position fen " + fen +
+    const auto searches = Searches(Run("position fen " + fen + "\ngo depth 3\n" + "position fen " + fen +
                                           " moves h8g8 c2d2 g8h8 d2c2\ngo depth 3\n"));
     ASSERT_EQ(searches.size(), 2u);
     const std::string bare = LastScore(searches[0]);
@@ -93,8 +112,8 @@ TEST(UciPosition, RepetitionOfTheMovesHistory) {
     EXPECT_EQ(BestMove(searches[1]), "h8g8");
 }
 
-TEST(UciGo, MateScoresInMovesBothWays) {
-    const auto searches = Searches(RunUci("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo depth 4\n"
+TEST_P(UciGo, MateScoresInMovesBothWays) {
+    const auto searches = Searches(Run("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo depth 4\n"
                                           "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1\ngo depth 4\n"
                                           "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo mate 1\n"));
     ASSERT_EQ(searches.size(), 3u);
@@ -107,16 +126,16 @@ TEST(UciGo, MateScoresInMovesBothWays) {
 }
 
 // "mate N" searches no deeper than a mate in N needs (2N - 1 plies).
-TEST(UciGo, MateLimitsTheDepth) {
-    const auto searches = Searches(RunUci("position startpos\ngo mate 2\n"));
+TEST_P(UciGo, MateLimitsTheDepth) {
+    const auto searches = Searches(Run("position startpos\ngo mate 2\n"));
     ASSERT_EQ(searches.size(), 1u);
     const auto infos = InfoLines(searches[0]);
     ASSERT_FALSE(infos.empty());
     EXPECT_EQ(Field(infos.back(), "depth"), "3");
 }
 
-TEST(UciGo, DepthSearchmovesAndNodes) {
-    const auto searches = Searches(RunUci("position startpos\ngo depth 4\n"
+TEST_P(UciGo, DepthSearchmovesAndNodes) {
+    const auto searches = Searches(Run("position startpos\ngo depth 4\n"
                                           "position startpos\ngo depth 3 searchmoves a2a3 h2h3\n"
                                           "position startpos moves e2e4\ngo nodes 3000\n"));
     ASSERT_EQ(searches.size(), 3u);
@@ -139,8 +158,8 @@ TEST(UciGo, DepthSearchmovesAndNodes) {
 
 // Limits at or below zero (a GUI's fallen flag, a depth of 0) still give a
 // move at once: one iteration.
-TEST(UciGo, LimitsAtZeroGiveOneIteration) {
-    const auto searches = Searches(RunUci("position startpos\ngo depth 0 mate 9223372036854775807\n"
+TEST_P(UciGo, LimitsAtZeroGiveOneIteration) {
+    const auto searches = Searches(Run("position startpos\ngo depth 0 mate 9223372036854775807\n"
                                           "position startpos moves e2e4\ngo wtime 5000 btime -120\n"
                                           "position startpos\ngo wtime -1 btime 5000\n"
                                           "position startpos\ngo movetime 0\n"));
@@ -154,11 +173,11 @@ TEST(UciGo, LimitsAtZeroGiveOneIteration) {
 }
 
 // Every info line has the fields in order, moves in coordinates.
-TEST(UciGo, InfoLineFormat) {
+TEST_P(UciGo, InfoLineFormat) {
     const std::regex format(
         "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound| upperbound)? "
         "nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv( [a-h][1-8][a-h][1-8][qrbn]?)+");
-    const auto lines = RunUci("position startpos moves e2e4 e7e5 g1f3\ngo depth 5\n"
+    const auto lines = Run("position startpos moves e2e4 e7e5 g1f3\ngo depth 5\n"
                               "position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1\ngo depth 4\n");
     const auto searches = Searches(lines);
     ASSERT_EQ(searches.size(), 2u);
@@ -172,8 +191,8 @@ TEST(UciGo, InfoLineFormat) {
 // settings) are the oracle: one info line for each of them, with the same
 // depth, nodes and moves, and the score in centipawns whatever the pawn
 // value is (here 200, so a CECP score of s shows as s / 2).
-TEST(UciGo, SameMomentsAndFiguresAsCecpThinking) {
-    const std::string settings = "*key_seed 4711\n*pawn_value 200\n";
+TEST_P(UciGo, SameMomentsAndFiguresAsCecpThinking) {
+    const std::string settings = std::string(GetParam().settings) + "*pawn_value 200\n";
     const transcript::Result cecp =
         transcript::RunWithSettings(settings, "xboard\nprotover 2\nnew\npost\nsd 6\ngo\nforce\nquit\n");
     const std::regex thinking("^ *([0-9]+) (-?[0-9]+) [0-9]+ ([0-9]+) (.*)$");
@@ -199,7 +218,9 @@ TEST(UciGo, SameMomentsAndFiguresAsCecpThinking) {
         const std::string& info = infos[k++];
         EXPECT_EQ(Field(info, "depth"), m[1].str()) << info;
         EXPECT_EQ(Field(info, "nodes"), m[3].str()) << info;
-        EXPECT_EQ(Field(info, "cp"), std::to_string(std::stoi(m[2].str()) * 100 / 200)) << info;
+        // Full strength thinks in centipawns whatever the pawn value is.
+        const int cecpScore = std::stoi(m[2].str());
+        EXPECT_EQ(Field(info, "cp"), std::to_string(GetParam().full ? cecpScore : cecpScore * 100 / 200)) << info;
         // The same number of moves in the line.
         std::istringstream cecpMoves(m[4].str());
         int count = 0;
@@ -221,5 +242,10 @@ TEST(UciGo, SameMomentsAndFiguresAsCecpThinking) {
     ASSERT_EQ(move.size(), 5u) << move;
     EXPECT_EQ(BestMove(uciSearches[0]), move.substr(0, 2) + move.substr(3, 2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, UciPosition, testing::ValuesIn(modes),
+                         [](const testing::TestParamInfo<Mode>& mode) { return std::string(mode.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, UciGo, testing::ValuesIn(modes),
+                         [](const testing::TestParamInfo<Mode>& mode) { return std::string(mode.param.name); });
 
 }  // namespace

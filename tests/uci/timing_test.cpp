@@ -24,8 +24,8 @@ void Report(const char* what, long long ms) {
 
 // Starts a search with `go`, lets it run a while, then asks "isready"
 // (the search must go on), "stop" (bestmove) and measures both.
-void ReadyThenStop(const std::string& go, const char* name) {
-    Session engine;
+void ReadyThenStop(const std::string& go, const char* name, const std::string& settings = "") {
+    Session engine(settings);
     engine.Send("uci");
     ASSERT_GE(engine.WaitFor("uciok", 5000), 0);
     engine.Send("position startpos moves e2e4 e7e5");
@@ -66,9 +66,18 @@ TEST(UciTiming, IsreadyAndStopDuringTimedSearch) {
 
 TEST(UciTiming, IsreadyAndStopDuringMovetime) { ReadyThenStop("go movetime 30000", "movetime"); }
 
+// The full-strength search watches the same input.
+const std::string fullStrength = "*full_strength 1\n";
+TEST(UciTiming, IsreadyAndStopDuringInfiniteAtFullStrength) {
+    ReadyThenStop("go infinite", "full strength infinite", fullStrength);
+}
+TEST(UciTiming, IsreadyAndStopDuringTimedSearchAtFullStrength) {
+    ReadyThenStop("go wtime 600000 btime 600000", "full strength clock", fullStrength);
+}
+
 // "quit" ends the process during a search, with the counters at zero.
-void QuitDuring(const std::string& go, const char* name) {
-    Session engine;
+void QuitDuring(const std::string& go, const char* name, const std::string& settings = "") {
+    Session engine(settings);
     engine.Send("uci");
     ASSERT_GE(engine.WaitFor("uciok", 5000), 0);
     engine.Send("position startpos");
@@ -86,6 +95,7 @@ void QuitDuring(const std::string& go, const char* name) {
 
 TEST(UciTiming, QuitDuringInfinite) { QuitDuring("go infinite", "infinite"); }
 TEST(UciTiming, QuitDuringTimedSearch) { QuitDuring("go wtime 600000 btime 600000", "clock"); }
+TEST(UciTiming, QuitDuringInfiniteAtFullStrength) { QuitDuring("go infinite", "full strength infinite", fullStrength); }
 
 // A search on a short clock answers well inside it.
 TEST(UciTiming, MovetimeIsKept) {

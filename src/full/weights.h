@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The full-strength evaluation's weights: every number the evaluation adds
+// up, in one record, so that a tuner can rewrite them all in one source file
+// (weights.cpp) without touching the code that uses them. Units are
+// centipawns; each term has a middlegame and an endgame part, blended by the
+// material left on the board. Tables by square are from White's side, a1 =
+// 0, b1 = 1, ..., h8 = 63; Black reads them mirrored by rank.
+#pragma once
+
+namespace full {
+
+struct Pair {
+    int mg;
+    int eg;
+};
+
+struct Weights {
+    Pair material[6];            // pawn, knight, bishop, rook, queen, king (0)
+    Pair pieceSquare[6][64];
+    Pair knightMobility[9];      // by the number of safe squares reached
+    Pair bishopMobility[14];
+    Pair rookMobility[15];
+    Pair queenMobility[28];
+    Pair passed[8];              // by the pawn's rank, counted from its own side
+    Pair passedFreePath;         // per rank of a passer whose next square is empty, times the rank index
+    Pair passedOwnKing;          // per square of distance from the own king to the stop square
+    Pair passedEnemyKing;        // per square of distance from the enemy king to the stop square
+    Pair connected[8];           // a pawn beside or defended by another, by its rank
+    Pair isolated;
+    Pair doubled;
+    Pair backward;
+    Pair bishopPair;
+    Pair rookOpenFile;
+    Pair rookSemiOpenFile;
+    Pair rookSeventh;
+    Pair kingShelter[8];         // per file next to the king, by the rank of the own pawn there (0: none)
+    Pair kingOpenFile;           // per file next to the king without any pawn
+    int kingAttackWeight[6];     // per attacked square near the enemy king, by the attacker's kind
+    int kingAttackScale[8];      // percent of the weight sum, by the number of attackers
+    Pair tempo;
+};
+
+extern const Weights weights;
+
+}  // namespace full

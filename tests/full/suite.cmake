@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The full-strength mode's bench signature: the node count of
+# tinhawk-bench --full at its default depth, kept like the design's.
+set(TINHAWK_FULL_BENCH_NODES 1785577)
+if(TARGET tinhawk-bench)
+  add_test(NAME full.bench-signature
+    COMMAND ${CMAKE_COMMAND}
+      -DBENCH=$<TARGET_FILE:tinhawk-bench>
+      -DBENCH_ARGS=--full
+      -DEXPECTED=${TINHAWK_FULL_BENCH_NODES}
+      -P ${CMAKE_SOURCE_DIR}/tests/search/checkbench.cmake)
+  set_tests_properties(full.bench-signature PROPERTIES LABELS "full;bench" COST 100 TIMEOUT 600)
+endif()
+
+# Games and an analysis session through the real xboard against fairymax in
+# full strength: every move legal and the first move of its last thinking
+# line, nothing lost on time, "st" kept.
+foreach(xboardMode match fixed-time analysis)
+  add_test(NAME full.xboard-${xboardMode}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode}
+                   ${CMAKE_SOURCE_DIR}/tests/full/full_strength.ini)
+  set_tests_properties(full.xboard-${xboardMode} PROPERTIES LABELS "xboard;full" COST 1000 TIMEOUT 360)
+endforeach()
