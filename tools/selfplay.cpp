@@ -8,8 +8,8 @@
 //     tinhawk-selfplay --openings FILE [--nodes N] [--depth D] [--rounds R]
 //                      [--a SPEC] [--b SPEC] [--out FILE] [--cap PLIES]
 //
-// A SPEC is "full" (every technique on), "full-X-Y" (the full search with
-// the techniques X and Y off; names as in full::Features, e.g. nullMove),
+// A SPEC is "full" (the full search as it plays), "full-X+Y" (with the
+// technique X off and Y on; names as in full::Features, e.g. nullMove),
 // or "design" (the design's search; it plays to --design-depth, 5 by
 // default, since it has no node limit). Rounds repeat the openings file,
 // each on a node limit a tenth larger than the last.
@@ -67,14 +67,15 @@ bool ParsePlayer(const char* spec, Player& player) {
     }
     if (strncmp(spec, "full", 4) != 0) return false;
     const char* rest = spec + 4;
-    while (*rest == '-') {
+    while (*rest == '-' || *rest == '+') {
+        const bool on = *rest == '+';
         rest++;
-        const char* end = strchr(rest, '-');
+        const char* end = strpbrk(rest, "-+");
         const std::string word = end ? std::string(rest, end) : std::string(rest);
         bool known = false;
         for (const FeatureName& f : featureNames) {
             if (word == f.name) {
-                player.features.*f.flag = false;
+                player.features.*f.flag = on;
                 known = true;
             }
         }
