@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tinhawk-selfplay: games between two configurations of the engine inside
 // one process, on fixed nodes or a fixed depth, from a file of balanced
-// openings, each opening played with both colours. Prints the score of the
-// first configuration, its Elo difference and the 95 % error bar, and can
-// write the positions of the games with their results for the tuner.
+// openings or from random ones, each opening played with both colours.
+// Prints the score of the first configuration, its Elo difference and the
+// 95 % error bar, and can write the positions of the games with their
+// results for the tuner.
 //
 //     tinhawk-selfplay --openings FILE [--nodes N] [--depth D] [--rounds R]
 //                      [--a SPEC] [--b SPEC] [--out FILE] [--cap PLIES]
+//     tinhawk-selfplay --random-plies N [--seed S] [--pairs P] ...
+//
+// --random-plies plays P openings (100 by default) of the start position
+// and N random legal moves, drawn from the seed S (1 by default), so that
+// the tuner's games start from other positions than the matches' file: a
+// drawn position is kept only if the game is not over in it and a search
+// of the full mode on 3000 nodes scores it within 150 centipawns. The same
+// N, S and P give the same openings.
 //
 // A SPEC is "full" (the full search as it plays), "full-X+Y" (with the
 // technique X off and Y on; names as in full::Features, e.g. nullMove),
@@ -24,6 +33,7 @@
 #include <vector>
 
 #include "full/full.h"
+#include "openings.h"
 #include "search/search.h"
 
 namespace {
@@ -85,65 +95,7 @@ bool ParsePlayer(const char* spec, Player& player) {
     return *rest == '\0';
 }
 
-// The FEN of the current position (castling rights, en-passant square and
-// the fifty-move count as the histories hold them).
-std::string CurrentFen() {
-    std::string fen;
-    for (int rank = 8; rank >= 1; rank--) {
-        int empty = 0;
-        for (int file = 1; file <= 8; file++) {
-            const Piece piece = board[MakeSquare(file, rank)];
-            if (piece == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += char('0' + empty), empty = 0;
-            const char letters[] = "pnbrqk";
-            char letter = letters[pieceKindTable.kind[piece]];
-            if (piece & WHITE) letter = char(letter - 'a' + 'A');
-            fen += letter;
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank > 1) fen += '/';
-    }
-    fen += sideToMove == WHITE ? " w " : " b ";
-    const uint8_t rights = castlingHistory[gamePly];
-    if (!rights) fen += '-';
-    if (rights & WS) fen += 'K';
-    if (rights & WL) fen += 'Q';
-    if (rights & BS) fen += 'k';
-    if (rights & BL) fen += 'q';
-    const uint16_t ep = epHistory[gamePly];
-    if (ep == NO_EP) {
-        fen += " -";
-    } else {
-        fen += ' ';
-        fen += char('a' + FileOf(ep) - 1);
-        fen += char('0' + RankOf(ep));
-    }
-    fen += " " + std::to_string(gamePly - irreversiblePly[gamePly]) + " 1";
-    return fen;
-}
-
-int LegalMoveCount() {
-    MoveList list = nullptr;
-    uint8_t count = 0;
-    GenerateMoves(list, count);
-    FreeMoveList(list);
-    return count;
-}
-
-bool InsufficientMaterial() {
-    int minors = 0;
-    for (uint8_t c = 0; c < 2; c++) {
-        for (int i = 0; i < pieceCount[c]; i++) {
-            const Piece piece = pieceList[c][i].piece;
-            if (piece & (PAWN | ROOK | QUEEN)) return false;
-            if (piece & (KNIGHT | BISHOP)) minors++;
-        }
-    }
-    return minors <= 1;
-}
+int LegalMoveCount() { return int(selfplay::LegalMoves().size()); }
 
 bool ThreefoldRepetition() {
     int seen = 1;
@@ -203,18 +155,21 @@ double PlayGame(const std::string& fen, const Player& white, const Player& black
         }
         if (gamePly - irreversiblePly[gamePly] >= 100) return *reason = "fifty moves", 0.5;
         if (ThreefoldRepetition()) return *reason = "repetition", 0.5;
-        if (InsufficientMaterial()) return *reason = "insufficient material", 0.5;
+        if (selfplay::InsufficientMaterial()) return *reason = "insufficient material", 0.5;
         if (ply >= cap) return *reason = "ply cap", 0.5;
 
+        // The generator above scanned this position for checks; the search
+        // below leaves checkCount as the scan of some node of its tree.
+        const bool inCheck = checkCount != 0;
         const Player& mover = sideToMove == WHITE ? white : black;
         const uint8_t side = sideToMove;
         const MoveChoice choice = ChooseMove(mover, nodeLimit, depth, designDepth);
         if (choice.move.from == 0) return *reason = "no move", 0.5;
         // Positions for the tuner: out of the opening, not in check, and
         // quiet by the mover's own choice.
-        if (ply >= 8 && checkCount == 0 && !(choice.move.flags & (CAPTURE | PROMOTION)) && choice.scored &&
+        if (ply >= 8 && !inCheck && !(choice.move.flags & (CAPTURE | PROMOTION)) && choice.scored &&
             std::abs(choice.score) < 2000)
-            positions.push_back(CurrentFen());
+            positions.push_back(selfplay::CurrentFen());
         // Both full players agree on a decisive score for four plies.
         if (choice.scored && !white.design && !black.design) {
             const int whiteScore = side == WHITE ? choice.score : -choice.score;
@@ -262,7 +217,8 @@ int main(int argc, char** argv) {
     const char* openingsPath = nullptr;
     const char* outPath = nullptr;
     uint64_t nodeLimit = 0;
-    int depth = 0, rounds = 1, cap = 400, designDepth = 5;
+    int depth = 0, rounds = 1, cap = 400, designDepth = 5, randomPlies = -1, pairs = 100;
+    uint64_t seed = 1;
     Player a, b;
     ParsePlayer("full", a);
     ParsePlayer("full", b);
@@ -275,6 +231,9 @@ int main(int argc, char** argv) {
         }
         i++;
         if (arg == "--openings") openingsPath = value;
+        else if (arg == "--random-plies") randomPlies = atoi(value);
+        else if (arg == "--seed") seed = strtoull(value, nullptr, 10);
+        else if (arg == "--pairs") pairs = atoi(value);
         else if (arg == "--out") outPath = value;
         else if (arg == "--nodes") nodeLimit = strtoull(value, nullptr, 10);
         else if (arg == "--depth") depth = atoi(value);
@@ -285,18 +244,47 @@ int main(int argc, char** argv) {
         else if (arg == "--b" && !ParsePlayer(value, b)) return fprintf(stderr, "bad player %s\n", value), 1;
         else if (arg != "--a" && arg != "--b") return fprintf(stderr, "unknown option %s\n", arg.c_str()), 1;
     }
-    if (!openingsPath || (!nodeLimit && !depth)) {
+    if ((!openingsPath) == (randomPlies < 0) || (!nodeLimit && !depth) || pairs < 1) {
         fprintf(stderr,
-                "usage: tinhawk-selfplay --openings FILE (--nodes N | --depth D) [--rounds R] [--a SPEC] [--b SPEC]\n"
+                "usage: tinhawk-selfplay (--openings FILE | --random-plies N [--seed S] [--pairs P])\n"
+                "                        (--nodes N | --depth D) [--rounds R] [--a SPEC] [--b SPEC]\n"
                 "                        [--out FILE] [--cap PLIES] [--design-depth D]\n");
         return 1;
     }
-    const std::vector<std::string> openings = ReadOpenings(openingsPath);
-    if (openings.empty()) {
-        fprintf(stderr, "no openings in %s\n", openingsPath);
-        return 1;
+    std::vector<std::string> openings;
+    if (openingsPath) {
+        openings = ReadOpenings(openingsPath);
+        if (openings.empty()) {
+            fprintf(stderr, "no openings in %s\n", openingsPath);
+            return 1;
+        }
+    } else {
+        selfplay::RandomOpeningRules rules;
+        rules.plies = randomPlies;
+        rules.seed = seed;
+        rules.count = pairs;
+        rules.keySeed = keySeed;
+        rules.tableBits = tableBits;
+        openings = selfplay::RandomOpenings(rules);
+        if (int(openings.size()) < pairs)
+            fprintf(stderr, "only %zu openings of %d random plies found\n", openings.size(), randomPlies);
+        if (openings.empty()) return 1;
     }
     FILE* out = outPath ? fopen(outPath, "a") : nullptr;
+    if (outPath && !out) {
+        fprintf(stderr, "cannot write %s\n", outPath);
+        return 1;
+    }
+    // The command that made the positions, for the header of the weights
+    // the tuner fits to them; the tuner reads lines starting with # as that.
+    if (out) {
+        std::string command = "#";
+        const char* name = strrchr(argv[0], '/');
+        command += std::string(" ") + (name ? name + 1 : argv[0]);
+        for (int i = 1; i < argc; i++) command += std::string(" ") + argv[i];
+        fprintf(out, "%s\n", command.c_str());
+        fflush(out);
+    }
 
     int wins = 0, losses = 0, draws = 0;
     std::vector<double> scores;

@@ -8,6 +8,8 @@
 // that the pawn masks below shift by ranks and files directly.
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "full/full.h"
 #include "full/weights.h"
@@ -88,6 +90,25 @@ struct Accumulator {
     }
 };
 
+// The same sums, also counting in a trace how often each pair was added:
+// +1 per addition for White, -1 for Black. The evaluation is a template on
+// the accumulator, so that the search's instance carries no trace at all.
+struct TracingAccumulator : Accumulator {
+    int* coefficient = nullptr;
+    int sign = 0;
+    void Add(const Pair& p) {
+        Accumulator::Add(p);
+        coefficient[WeightOffset(&p)] += sign;
+    }
+    void Add(const Pair& p, int times) {
+        Accumulator::Add(p, times);
+        coefficient[WeightOffset(&p)] += sign * times;
+    }
+};
+
+template <class Acc>
+constexpr bool tracing = std::is_same_v<Acc, TracingAccumulator>;
+
 // What one colour's pieces do: filled while walking them, read by the king
 // safety of the other side.
 struct SideInfo {
@@ -122,7 +143,8 @@ inline uint64_t KnightAttacks(Square from) {
 }
 
 // Pawn structure and passed pawns of one colour.
-void EvaluatePawns(uint8_t us, const SideInfo* info, int ownKing, int enemyKing, Accumulator& acc) {
+template <class Acc>
+void EvaluatePawns(uint8_t us, const SideInfo* info, int ownKing, int enemyKing, Acc& acc) {
     const uint8_t them = us ^ 1;
     const uint64_t own = info[us].pawns, enemy = info[them].pawns;
     for (uint64_t rest = own; rest; rest &= rest - 1) {
@@ -154,7 +176,8 @@ void EvaluatePawns(uint8_t us, const SideInfo* info, int ownKing, int enemyKing,
 
 // The shelter of the king of one colour: the own pawns on its file and the
 // two beside it.
-void EvaluateShelter(uint8_t us, const SideInfo* info, int king, Accumulator& acc) {
+template <class Acc>
+void EvaluateShelter(uint8_t us, const SideInfo* info, int king, Acc& acc) {
     const int kingFile = king % 8;
     const int centre = kingFile < 1 ? 1 : kingFile > 6 ? 6 : kingFile;
     const uint64_t allPawns = info[WHITE].pawns | info[BLACK].pawns;
@@ -175,10 +198,35 @@ void EvaluateShelter(uint8_t us, const SideInfo* info, int king, Accumulator& ac
     }
 }
 
-}  // namespace
+// The pawnless-ending rule for the stronger colour: the eighths of the
+// score that remain (8 all, 1 an eighth, 0 a draw).
+int EndingEighths(uint8_t strong, const SideInfo* info) {
+    if (info[strong].pawns) return 8;
+    int minors = 0, majors = 0;
+    for (int i = 0; i < pieceCount[strong]; i++) {
+        const int kind = pieceKindTable.kind[pieceList[strong][i].piece];
+        if (kind == 1 || kind == 2) minors++;
+        if (kind == 3 || kind == 4) majors++;
+    }
+    if (majors == 0 && minors <= 1) return 0;
+    const int weak = strong ^ 1;
+    int weakMaterial = 0, strongMaterial = 0;
+    for (int i = 0; i < pieceCount[weak]; i++) weakMaterial += seeValue[pieceKindTable.kind[pieceList[weak][i].piece]];
+    for (int i = 0; i < pieceCount[strong]; i++)
+        strongMaterial += seeValue[pieceKindTable.kind[pieceList[strong][i].piece]];
+    return strongMaterial - weakMaterial < 400 ? 1 : 8;
+}
 
-int Evaluate() {
-    Accumulator side[2];
+template <class Acc>
+int EvaluateWith(EvalTrace* trace) {
+    Acc side[2];
+    if constexpr (tracing<Acc>) {
+        std::memset(trace, 0, sizeof *trace);
+        for (uint8_t c = 0; c < 2; c++) {
+            side[c].coefficient = trace->coefficient;
+            side[c].sign = c == WHITE ? 1 : -1;
+        }
+    }
     SideInfo info[2] = {};
     int phase = 0;
     int kingIndex[2] = {indexTable.index[kingSquare[BLACK]], indexTable.index[kingSquare[WHITE]]};
@@ -201,7 +249,7 @@ int Evaluate() {
     // 2. Every piece: material, its square, its mobility and its attacks on
     //    the enemy king's zone.
     for (uint8_t c = 0; c < 2; c++) {
-        Accumulator& acc = side[c];
+        Acc& acc = side[c];
         const uint8_t them = c ^ 1;
         const uint64_t area = ~(occupied[c] | info[them].pawnAttacks);
         int bishops = 0;
@@ -248,6 +296,7 @@ int Evaluate() {
             if (const uint64_t hits = attacks & info[them].kingZone) {
                 info[c].attackers++;
                 info[c].attackWeight += weights.kingAttackWeight[kind] * std::popcount(hits);
+                if constexpr (tracing<Acc>) trace->attackHits[c][kind] += std::popcount(hits);
             }
         }
         if (bishops >= 2) acc.Add(weights.bishopPair);
@@ -259,6 +308,10 @@ int Evaluate() {
         EvaluatePawns(c, info, kingIndex[c], kingIndex[them], side[c]);
         EvaluateShelter(c, info, kingIndex[c], side[c]);
         const int attackers = info[them].attackers > 7 ? 7 : info[them].attackers;
+        if constexpr (tracing<Acc>) {
+            trace->attackers[them] = attackers;
+            trace->attackQueen[them] = pieceBitboards[QUEEN | them] != 0;
+        }
         // Only a queen's side mounts a real attack on the king.
         if (pieceBitboards[QUEEN | them])
             side[c].mg -= info[them].attackWeight * info[them].attackWeight * weights.kingAttackScale[attackers] / 800;
@@ -271,25 +324,26 @@ int Evaluate() {
     const int eg = side[us].eg - side[them].eg;
     const int p = phase > 24 ? 24 : phase;
     int score = (mg * p + eg * (24 - p)) / 24;
+    if constexpr (tracing<Acc>) {
+        trace->phase = p;
+        trace->sideToMove = us;
+        for (uint8_t c = 0; c < 2; c++) trace->endingEighths[c] = EndingEighths(c, info);
+    }
 
     // 5. Endings a side without pawns cannot win with a minor piece more.
     const uint8_t strong = score > 0 ? us : them;
     if (!info[strong].pawns) {
-        int minors = 0, majors = 0;
-        for (int i = 0; i < pieceCount[strong]; i++) {
-            const int kind = pieceKindTable.kind[pieceList[strong][i].piece];
-            if (kind == 1 || kind == 2) minors++;
-            if (kind == 3 || kind == 4) majors++;
-        }
-        if (majors == 0 && minors <= 1) return 0;
-        const int weak = strong ^ 1;
-        int weakMaterial = 0, strongMaterial = 0;
-        for (int i = 0; i < pieceCount[weak]; i++) weakMaterial += seeValue[pieceKindTable.kind[pieceList[weak][i].piece]];
-        for (int i = 0; i < pieceCount[strong]; i++)
-            strongMaterial += seeValue[pieceKindTable.kind[pieceList[strong][i].piece]];
-        if (strongMaterial - weakMaterial < 400) score /= 8;
+        const int eighths = EndingEighths(strong, info);
+        if (eighths == 0) return 0;
+        if (eighths == 1) score /= 8;
     }
     return score;
 }
+
+}  // namespace
+
+int Evaluate() { return EvaluateWith<Accumulator>(nullptr); }
+
+int EvaluateTraced(EvalTrace& trace) { return EvaluateWith<TracingAccumulator>(&trace); }
 
 }  // namespace full

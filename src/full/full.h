@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "full/weights.h"
 #include "search/search.h"
 
 namespace full {
@@ -26,6 +27,31 @@ constexpr int maxSearchPly = 120;
 // ---------------------------------------------------------------------------
 // Static score of the position for the side to move, in centipawns.
 int Evaluate();
+
+// What the evaluation added up, so that a tuner can recompute its score for
+// any weights without the position: the score is linear in every pair of
+// weights but the king attack (the square of a sum, scaled) and the rule of
+// pawnless endings (which depends on the score's sign).
+struct EvalTrace {
+    // By the int offset of a pair in Weights (WeightOffset): the times the
+    // pair was added for White less the times for Black. The pair's eg part
+    // at offset + 1 has the same coefficient; its entry stays 0.
+    int coefficient[weightCount];
+    int phase;            // 0 (bare kings and pawns) .. 24 (every piece on)
+    uint8_t sideToMove;
+    // King attack by the attacking colour: whether it has a queen (without
+    // one it counts nothing), its attackers (capped at 7) and the squares of
+    // the enemy king's zone its pieces hit, by their kind.
+    bool attackQueen[2];
+    int attackers[2];
+    int attackHits[2][pieceKinds];
+    // The pawnless-ending rule, by the colour whose score is positive:
+    // eighths of the score that remain (8 all, 1 an eighth, 0 a draw).
+    int endingEighths[2];
+};
+// The same score as Evaluate, filling the trace (cleared first). Only
+// tuners and tests call it; the search's Evaluate records nothing.
+int EvaluateTraced(EvalTrace& trace);
 // Centipawn values the exchange evaluator and the move ordering use, by kind.
 extern const int seeValue[pieceKinds];
 

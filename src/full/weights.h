@@ -42,4 +42,14 @@ struct Weights {
 
 extern const Weights weights;
 
+// The record holds nothing but ints: a tuner sees it as weightCount numbers
+// in the order of the members, each pair's mg first.
+constexpr int weightCount = int(sizeof(Weights) / sizeof(int));
+static_assert(sizeof(Pair) == 2 * sizeof(int));
+
+// The offset of a member of weights, in ints from its start.
+inline int WeightOffset(const void* member) {
+    return int((static_cast<const char*>(member) - reinterpret_cast<const char*>(&weights)) / sizeof(int));
+}
+
 }  // namespace full
