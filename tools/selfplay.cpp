@@ -8,6 +8,7 @@
 //
 //     tinhawk-selfplay --openings FILE [--nodes N] [--depth D] [--rounds R]
 //                      [--a SPEC] [--b SPEC] [--out FILE] [--cap PLIES]
+//                      [--a-weights FILE] [--b-weights FILE]
 //     tinhawk-selfplay --random-plies N [--seed S] [--pairs P] ...
 //
 // --random-plies plays P openings (100 by default) of the start position
@@ -22,6 +23,8 @@
 // or "design" (the design's search; it plays to --design-depth, 5 by
 // default, since it has no node limit). Rounds repeat the openings file,
 // each on a node limit a tenth larger than the last.
+// --a-weights and --b-weights give a player the weights of another
+// weights.cpp (a tuner's output) instead of the compiled-in ones.
 // Games end by mate, stalemate, threefold repetition, the fifty-move rule,
 // insufficient material, both full players agreeing that one side is
 // 1000 centipawns ahead for four plies, or the ply cap (a draw).
@@ -29,11 +32,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "full/full.h"
 #include "openings.h"
+#include "weightsfile.h"
 #include "search/search.h"
 
 namespace {
@@ -45,6 +51,7 @@ struct Player {
     std::string name;
     bool design = false;
     full::Features features;
+    const full::Weights* weights = &full::weights;
 };
 
 struct FeatureName {
@@ -129,6 +136,9 @@ MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int d
     }
     settings.full_strength = 1;
     full::features = player.features;
+    // The table is cleared before every move, so no evaluation of the other
+    // player's weights survives in it.
+    full::activeWeights = player.weights;
     full::ClearSearchState();
     full::ToolLimits limits;
     limits.nodes = nodeLimit;
@@ -220,6 +230,7 @@ int main(int argc, char** argv) {
     int depth = 0, rounds = 1, cap = 400, designDepth = 5, randomPlies = -1, pairs = 100;
     uint64_t seed = 1;
     Player a, b;
+    static full::Weights loadedA, loadedB;
     ParsePlayer("full", a);
     ParsePlayer("full", b);
     for (int i = 1; i < argc; i++) {
@@ -240,6 +251,18 @@ int main(int argc, char** argv) {
         else if (arg == "--design-depth") designDepth = atoi(value);
         else if (arg == "--rounds") rounds = atoi(value);
         else if (arg == "--cap") cap = atoi(value);
+        else if (arg == "--a-weights" || arg == "--b-weights") {
+            weightsfile::Numbers numbers;
+            std::ifstream in(value);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!weightsfile::ParseWeightsSource(text.str(), numbers))
+                return fprintf(stderr, "no weights record in %s\n", value), 1;
+            (arg == "--a-weights" ? loadedA : loadedB) = weightsfile::ToWeights(numbers);
+            Player& player = arg == "--a-weights" ? a : b;
+            player.weights = arg == "--a-weights" ? &loadedA : &loadedB;
+            player.name += std::string("@") + value;
+        }
         else if (arg == "--a" && !ParsePlayer(value, a)) return fprintf(stderr, "bad player %s\n", value), 1;
         else if (arg == "--b" && !ParsePlayer(value, b)) return fprintf(stderr, "bad player %s\n", value), 1;
         else if (arg != "--a" && arg != "--b") return fprintf(stderr, "unknown option %s\n", arg.c_str()), 1;

@@ -16,6 +16,8 @@
 
 namespace full {
 
+const Weights* activeWeights = &weights;
+
 const int seeValue[pieceKinds] = {100, 320, 330, 500, 950, 20000};
 
 namespace {
@@ -153,23 +155,23 @@ void EvaluatePawns(uint8_t us, const SideInfo* info, int ownKing, int enemyKing,
         const int relRank = us == WHITE ? sq / 8 : 7 - sq / 8;
         const int stop = us == WHITE ? sq + 8 : sq - 8;
         const uint64_t neighbours = own & pawnMasks.neighbourFiles[file];
-        if (pawnMasks.front[us][sq] & own) acc.Add(weights.doubled);
+        if (pawnMasks.front[us][sq] & own) acc.Add(activeWeights->doubled);
         if (!neighbours) {
-            acc.Add(weights.isolated);
+            acc.Add(activeWeights->isolated);
         } else if (!(neighbours & pawnMasks.supportOrBeside[us][sq]) &&
                    (PawnAttacks(uint64_t(1) << stop, us) & enemy)) {
             // Every neighbour has gone ahead and the next square is guarded.
-            acc.Add(weights.backward);
+            acc.Add(activeWeights->backward);
         }
         const uint64_t beside = (((uint64_t(1) << sq) << 1) & ~fileA) | (((uint64_t(1) << sq) >> 1) & ~fileH);
-        if ((beside & own) || (info[us].pawnAttacks & (uint64_t(1) << sq))) acc.Add(weights.connected[relRank]);
+        if ((beside & own) || (info[us].pawnAttacks & (uint64_t(1) << sq))) acc.Add(activeWeights->connected[relRank]);
         if (!(pawnMasks.passed[us][sq] & enemy) && !(pawnMasks.front[us][sq] & own)) {
-            acc.Add(weights.passed[relRank]);
+            acc.Add(activeWeights->passed[relRank]);
             const int scale = relRank > 2 ? relRank - 2 : 0;
             if (board[squareBits.square[stop]] == EMPTY)
-                acc.Add(weights.passedFreePath, scale);
-            acc.Add(weights.passedOwnKing, scale * Distance(ownKing, stop));
-            acc.Add(weights.passedEnemyKing, scale * Distance(enemyKing, stop));
+                acc.Add(activeWeights->passedFreePath, scale);
+            acc.Add(activeWeights->passedOwnKing, scale * Distance(ownKing, stop));
+            acc.Add(activeWeights->passedEnemyKing, scale * Distance(enemyKing, stop));
         }
     }
 }
@@ -183,7 +185,7 @@ void EvaluateShelter(uint8_t us, const SideInfo* info, int king, Acc& acc) {
     const uint64_t allPawns = info[WHITE].pawns | info[BLACK].pawns;
     for (int file = centre - 1; file <= centre + 1; file++) {
         const uint64_t onFile = info[us].pawns & (fileA << file);
-        if (!(allPawns & (fileA << file))) acc.Add(weights.kingOpenFile);
+        if (!(allPawns & (fileA << file))) acc.Add(activeWeights->kingOpenFile);
         // The own pawn nearest to the king on its rank or in front of it.
         const int kingRank = king / 8;
         const uint64_t frontRanks = us == WHITE ? ~((uint64_t(1) << (8 * kingRank)) - 1)
@@ -194,7 +196,7 @@ void EvaluateShelter(uint8_t us, const SideInfo* info, int king, Acc& acc) {
             const int sq = us == WHITE ? std::countr_zero(ahead) : 63 - std::countl_zero(ahead);
             rank = us == WHITE ? sq / 8 : 7 - sq / 8;
         }
-        acc.Add(weights.kingShelter[rank]);
+        acc.Add(activeWeights->kingShelter[rank]);
     }
 }
 
@@ -259,47 +261,47 @@ int EvaluateWith(EvalTrace* trace) {
             const int kind = pieceKindTable.kind[piece];
             const int index = indexTable.index[s];
             const int own = c == WHITE ? index : index ^ 56;
-            acc.Add(weights.material[kind]);
-            acc.Add(weights.pieceSquare[kind][own]);
+            acc.Add(activeWeights->material[kind]);
+            acc.Add(activeWeights->pieceSquare[kind][own]);
             uint64_t attacks = 0;
             switch (kind) {
                 case 1:
                     phase += 1;
                     attacks = KnightAttacks(s);
-                    acc.Add(weights.knightMobility[std::popcount(attacks & area)]);
+                    acc.Add(activeWeights->knightMobility[std::popcount(attacks & area)]);
                     break;
                 case 2:
                     phase += 1;
                     bishops++;
                     attacks = SliderAttacks(s, diagonalSteps);
-                    acc.Add(weights.bishopMobility[std::popcount(attacks & area)]);
+                    acc.Add(activeWeights->bishopMobility[std::popcount(attacks & area)]);
                     break;
                 case 3: {
                     phase += 2;
                     attacks = SliderAttacks(s, straightSteps);
-                    acc.Add(weights.rookMobility[std::popcount(attacks & area)]);
+                    acc.Add(activeWeights->rookMobility[std::popcount(attacks & area)]);
                     const uint64_t file = fileA << (index % 8);
-                    if (!(file & info[c].pawns)) acc.Add(file & info[them].pawns ? weights.rookSemiOpenFile : weights.rookOpenFile);
+                    if (!(file & info[c].pawns)) acc.Add(file & info[them].pawns ? activeWeights->rookSemiOpenFile : activeWeights->rookOpenFile);
                     const int relRank = c == WHITE ? index / 8 : 7 - index / 8;
                     const int enemyKingRank = c == WHITE ? kingIndex[them] / 8 : 7 - kingIndex[them] / 8;
-                    if (relRank == 6 && enemyKingRank == 7) acc.Add(weights.rookSeventh);
+                    if (relRank == 6 && enemyKingRank == 7) acc.Add(activeWeights->rookSeventh);
                     break;
                 }
                 case 4:
                     phase += 4;
                     attacks = SliderAttacks(s, diagonalSteps) | SliderAttacks(s, straightSteps);
-                    acc.Add(weights.queenMobility[std::popcount(attacks & area)]);
+                    acc.Add(activeWeights->queenMobility[std::popcount(attacks & area)]);
                     break;
                 default:
                     break;
             }
             if (const uint64_t hits = attacks & info[them].kingZone) {
                 info[c].attackers++;
-                info[c].attackWeight += weights.kingAttackWeight[kind] * std::popcount(hits);
+                info[c].attackWeight += activeWeights->kingAttackWeight[kind] * std::popcount(hits);
                 if constexpr (tracing<Acc>) trace->attackHits[c][kind] += std::popcount(hits);
             }
         }
-        if (bishops >= 2) acc.Add(weights.bishopPair);
+        if (bishops >= 2) acc.Add(activeWeights->bishopPair);
     }
 
     // 3. Pawn structure, shelter, and the attacks each king suffers.
@@ -314,12 +316,12 @@ int EvaluateWith(EvalTrace* trace) {
         }
         // Only a queen's side mounts a real attack on the king.
         if (pieceBitboards[QUEEN | them])
-            side[c].mg -= info[them].attackWeight * info[them].attackWeight * weights.kingAttackScale[attackers] / 800;
+            side[c].mg -= info[them].attackWeight * info[them].attackWeight * activeWeights->kingAttackScale[attackers] / 800;
     }
 
     // 4. The side to move's view, blended by phase (24: every piece on).
     const uint8_t us = sideToMove, them = us ^ 1;
-    side[us].Add(weights.tempo);
+    side[us].Add(activeWeights->tempo);
     const int mg = side[us].mg - side[them].mg;
     const int eg = side[us].eg - side[them].eg;
     const int p = phase > 24 ? 24 : phase;
