@@ -135,6 +135,16 @@ void PrefetchTable(uint64_t key);
 int TableUse();
 uint16_t PackMove(const Move& move);
 
+// The time of one move on a clock: the aim (an iteration begins only
+// before six tenths of it, scaled by how stable the best move is) and the most
+// (the search stops inside an iteration there), never past the front end's
+// hard limit. movesToGo 0 is a sudden-death clock.
+struct TimePlan {
+    int64_t optimumMs;
+    int64_t maximumMs;
+};
+TimePlan PlanMoveTime(int64_t clockMs, int32_t movesToGo, int32_t incrementMs, int64_t hardLimitMs);
+
 // ---------------------------------------------------------------------------
 // Thinking output (report.cpp): handed to the host, which words it; this
 // mode prints nothing itself.

@@ -561,12 +561,12 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
         if (limits.timed) {
             const int64_t elapsed = ReadClockMilliseconds() - startMs;
             // A stable best move needs less time; a changing one more.
-            int64_t scaled = stableIterations >= 3 ? limits.optimumMs * 6 / 10
-                             : stableIterations == 0 ? limits.optimumMs * 15 / 10
-                                                     : limits.optimumMs;
-            // The shell's budget stays the last moment an iteration may begin.
-            if (scaled > limits.budgetMs) scaled = limits.budgetMs;
-            if (elapsed >= scaled) break;
+            const int64_t scaled = stableIterations >= 3 ? limits.optimumMs * 6 / 10
+                                   : stableIterations == 0 ? limits.optimumMs * 15 / 10
+                                                           : limits.optimumMs;
+            // The next iteration takes longer than all before it: one begun
+            // after six tenths of the aim would end far past it.
+            if (elapsed >= scaled * 6 / 10) break;
             if (elapsed >= hardStopMs / 2) break;
         }
         if ((pollInputNow && InputPending()) || (moveNowAsked != nullptr && moveNowAsked())) {
@@ -659,8 +659,8 @@ SearchResult Think(const SearchRequest& request) {
 
     // 2. Limits. A fixed time per move ("st": a budget of whole seconds and
     //    a hard stop just below it) is used in full; on a clock the search
-    //    aims at a share of the clock (estimated from the hard stop, a fifth
-    //    of it) and never passes the hard stop.
+    //    aims at its share of the time left to the control and never passes
+    //    the front end's hard stop.
     DeepeningLimits limits{};
     limits.maxDepth = request.stopAtOnce ? 1 : request.maxDepth;
     if (limits.maxDepth > maxSearchPly - 1) limits.maxDepth = maxSearchPly - 1;
@@ -679,16 +679,15 @@ SearchResult Think(const SearchRequest& request) {
     if (!request.analyze && request.hardTimeLimit > 0) {
         pollClockNow = true;
         hardStopMs = request.hardTimeLimit;
-        const int32_t margin = request.timeBudget / 5 < 250 ? request.timeBudget / 5 : 250;
-        const bool fixedTime = request.timeBudget % 1000 == 0 && request.timeBudget - request.hardTimeLimit == margin;
-        if (fixedTime) {
-            limits.timed = false;
-        } else {
-            const int64_t clock = request.hardTimeLimit < 450 ? int64_t(request.hardTimeLimit) * 10 / 9 * 5
-                                                              : (int64_t(request.hardTimeLimit) + 50) * 5;
+        // On a clock this search plans its own time inside the front end's
+        // hard stop; without one (a fixed time per move) the budget holds.
+        if (request.clockMs > 0) {
+            const TimePlan plan =
+                PlanMoveTime(request.clockMs, request.movesToGo, request.incrementMs, request.hardTimeLimit);
             limits.timed = true;
-            limits.optimumMs = clock / 30;
-            if (limits.optimumMs > request.timeBudget) limits.optimumMs = request.timeBudget;
+            limits.budgeted = false;
+            limits.optimumMs = plan.optimumMs;
+            hardStopMs = plan.maximumMs;
         }
     }
 
@@ -698,6 +697,29 @@ SearchResult Think(const SearchRequest& request) {
     result.score = ShellScore(found.score);
     result.stopped = stopped ? 1 : 0;
     return result;
+}
+
+TimePlan PlanMoveTime(int64_t clockMs, int32_t movesToGo, int32_t incrementMs, int64_t hardLimitMs) {
+    // Moves still to come on this clock: the control's, or a horizon that
+    // keeps a sudden-death clock from running dry.
+    const int64_t moves = movesToGo > 0 ? (movesToGo < 50 ? movesToGo : 50) : 30;
+    // What the GUI and the pipes take of every move is not thinking time:
+    // it is kept back for every move still to come.
+    constexpr int64_t overheadMs = 20;
+    int64_t usable = clockMs - overheadMs * (moves + 1);
+    if (usable < 0) usable = 0;
+    TimePlan plan{};
+    plan.optimumMs = usable / (moves + 1) + int64_t(incrementMs) * 3 / 4;
+    // At most three tenths of what is usable: even a control in which every
+    // move runs to the most leaves the later moves their overhead.
+    plan.maximumMs = plan.optimumMs * 4;
+    const int64_t share = usable * 3 / 10 + int64_t(incrementMs) * 3 / 4;
+    if (plan.maximumMs > share) plan.maximumMs = share;
+    if (plan.maximumMs > hardLimitMs) plan.maximumMs = hardLimitMs;
+    if (plan.maximumMs < 1) plan.maximumMs = 1;
+    if (plan.optimumMs < 1) plan.optimumMs = 1;
+    if (plan.optimumMs > plan.maximumMs) plan.optimumMs = plan.maximumMs;
+    return plan;
 }
 
 }  // namespace full

@@ -181,6 +181,12 @@ struct SearchRequest {
     int32_t mateMoves = 0;         // stop on a mate in this many moves or fewer (0: only the shortest-mate rule)
     const Move* rootMoves = nullptr;  // search only these root moves (legal ones; none: all)
     int32_t rootMoveCount = 0;
+    // The clock as the front end knows it, for a search that plans its own
+    // time within timeBudget's hard limit (the full-strength one); the
+    // classic search plans with timeBudget alone. 0: not on a clock.
+    int64_t clockMs = 0;
+    int32_t movesToGo = 0;         // own moves to the next control (0: sudden death or unknown)
+    int32_t incrementMs = 0;       // added to the clock after every move
 };
 
 // What the search found.

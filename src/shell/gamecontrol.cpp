@@ -34,6 +34,12 @@ SearchRequest MakeSearchRequest(int8_t depth) {
     request.previousScore = lastScore;
     // A "?" sent while a game search runs stops it (analysis stops at any input).
     if (!analyzeMode) request.moveNow = MoveNowAsked;
+    // The clock for a search that plans its own time. movesPlayed counts
+    // the plies of both sides, so the engine has made half of them.
+    if (!analyzeMode && budgetFromClock) {
+        request.clockMs = int64_t(engineClock) * 10;
+        request.movesToGo = suddenDeath ? 0 : movesPerControl - (movesPlayed / 2) % movesPerControl;
+    }
     return request;
 }
 

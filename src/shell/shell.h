@@ -50,6 +50,7 @@ extern int8_t maxDepth;
 extern int32_t timeBudget;
 extern int32_t hardTimeLimit;
 extern int32_t movesPerControl;
+extern int32_t suddenDeath;  // the level has no moves per control (its 40 is a plan only)
 extern int32_t opponentClock;
 extern int32_t opponentClockKnown;
 extern int32_t engineClock;

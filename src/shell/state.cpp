@@ -39,6 +39,7 @@ int32_t timeBudget = 0;
 int32_t hardTimeLimit = 0;
 // Moves per player in a time control, from "level".
 int32_t movesPerControl = 40;
+int32_t suddenDeath = 0;
 // The opponent's clock from "otim" (centiseconds) divided by 6.
 int32_t opponentClock = 0;
 // An "otim" has arrived in this game; until then the opponent's clock counts

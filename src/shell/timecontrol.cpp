@@ -11,6 +11,7 @@
 // (0 moves) is planned as if 40 moves had to be made.
 void SetLevel(int movesPerTimeControl) {
     movesPerControl = movesPerTimeControl == 0 ? 40 : movesPerTimeControl;
+    suddenDeath = movesPerTimeControl == 0 ? 1 : 0;
     fixedTimePerMove = 0;
 }
 

@@ -270,6 +270,9 @@ void GoCommand(std::istringstream& words) {
         const TurnBudget budget = PlanClockBudget(clocks, clockPlan);
         request.timeBudget = budget.timeBudget;
         request.hardTimeLimit = budget.hardTimeLimit;
+        request.clockMs = clock[own] > 0 ? clock[own] : 1;
+        request.movesToGo = ClampToInt32(movesToGo > 0 ? movesToGo : 0);
+        request.incrementMs = clocks.incrementMs;
     }
     if (haveDepth) request.maxDepth = int8_t(depth < 1 ? 1 : depth < deepestDepth ? depth : deepestDepth);
     if (nodes > 0) request.nodeLimit = uint64_t(nodes);
