@@ -52,6 +52,7 @@ struct Player {
     bool design = false;
     full::Features features;
     const full::Weights* weights = &full::weights;
+    std::string weightsFile;  // where the weights came from, when not compiled in
 };
 
 struct FeatureName {
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
             (arg == "--a-weights" ? loadedA : loadedB) = weightsfile::ToWeights(numbers);
             Player& player = arg == "--a-weights" ? a : b;
             player.weights = arg == "--a-weights" ? &loadedA : &loadedB;
-            player.name += std::string("@") + value;
+            player.weightsFile = value;
         }
         else if (arg == "--a" && !ParsePlayer(value, a)) return fprintf(stderr, "bad player %s\n", value), 1;
         else if (arg == "--b" && !ParsePlayer(value, b)) return fprintf(stderr, "bad player %s\n", value), 1;
@@ -293,6 +294,10 @@ int main(int argc, char** argv) {
             fprintf(stderr, "only %zu openings of %d random plies found\n", openings.size(), randomPlies);
         if (openings.empty()) return 1;
     }
+    // A player with weights of its own is named after their file, whatever
+    // order the options came in.
+    for (Player* player : {&a, &b})
+        if (!player->weightsFile.empty()) player->name += "@" + player->weightsFile;
     FILE* out = outPath ? fopen(outPath, "a") : nullptr;
     if (outPath && !out) {
         fprintf(stderr, "cannot write %s\n", outPath);
