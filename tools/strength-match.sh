@@ -12,7 +12,7 @@
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
-#   fairymax   Fair-Max                                48 games, 40 moves in 0:30
+#   fairymax   Fairy-Max                                48 games, 40 moves in 0:30
 #   phalanx    Phalanx without book and learning       48 games, 40 moves in 0:20
 #   gnuchess   GNU Chess without its book (UCI, polyglot) 48 games, 40 moves in 0:20
 #   all        the four above, one after the other
