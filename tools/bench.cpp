@@ -9,7 +9,7 @@
 //     tinhawk-bench [--full] [DEPTH]
 //
 // --full benches the full-strength mode (settings key full_strength 1) at its
-// own default depth; its signature is kept beside the design's.
+// own default depth; its signature is kept beside the classic one's.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

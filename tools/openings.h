@@ -15,43 +15,9 @@
 
 namespace selfplay {
 
-// The FEN of the current position (castling rights, en-passant square and
-// the fifty-move count as the histories hold them).
 inline std::string CurrentFen() {
-    std::string fen;
-    for (int rank = 8; rank >= 1; rank--) {
-        int empty = 0;
-        for (int file = 1; file <= 8; file++) {
-            const Piece piece = board[MakeSquare(file, rank)];
-            if (piece == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += char('0' + empty), empty = 0;
-            const char letters[] = "pnbrqk";
-            char letter = letters[pieceKindTable.kind[piece]];
-            if (piece & WHITE) letter = char(letter - 'a' + 'A');
-            fen += letter;
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank > 1) fen += '/';
-    }
-    fen += sideToMove == WHITE ? " w " : " b ";
-    const uint8_t rights = castlingHistory[gamePly];
-    if (!rights) fen += '-';
-    if (rights & WS) fen += 'K';
-    if (rights & WL) fen += 'Q';
-    if (rights & BS) fen += 'k';
-    if (rights & BL) fen += 'q';
-    const uint16_t ep = epHistory[gamePly];
-    if (ep == NO_EP) {
-        fen += " -";
-    } else {
-        fen += ' ';
-        fen += char('a' + FileOf(ep) - 1);
-        fen += char('0' + RankOf(ep));
-    }
-    fen += " " + std::to_string(gamePly - irreversiblePly[gamePly]) + " 1";
+    char fen[fenCapacity];
+    WriteFen(fen);
     return fen;
 }
 

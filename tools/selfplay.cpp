@@ -20,7 +20,7 @@
 //
 // A SPEC is "full" (the full search as it plays), "full-X+Y" (with the
 // technique X off and Y on; names as in full::Features, e.g. nullMove),
-// or "design" (the design's search; it plays to --design-depth, 5 by
+// or "classic" (the classic search; it plays to --classic-depth, 5 by
 // default, since it has no node limit). Rounds repeat the openings file,
 // each on a node limit a tenth larger than the last.
 // --a-weights and --b-weights give a player the weights of another
@@ -49,7 +49,7 @@ constexpr int tableBits = 18;
 
 struct Player {
     std::string name;
-    bool design = false;
+    bool classic = false;
     full::Features features;
     const full::Weights* weights = &full::weights;
     std::string weightsFile;  // where the weights came from, when not compiled in
@@ -79,8 +79,8 @@ const FeatureName featureNames[] = {
 
 bool ParsePlayer(const char* spec, Player& player) {
     player.name = spec;
-    if (strcmp(spec, "design") == 0) {
-        player.design = true;
+    if (strcmp(spec, "classic") == 0) {
+        player.classic = true;
         return true;
     }
     if (strncmp(spec, "full", 4) != 0) return false;
@@ -118,9 +118,9 @@ struct MoveChoice {
     bool scored;
 };
 
-MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int designDepth) {
+MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int classicDepth) {
     MoveChoice choice{};
-    if (player.design) {
+    if (player.classic) {
         settings.full_strength = 0;
         InitTransTable(tableBits);
         memset(historyTable, 0, sizeof historyTable);
@@ -129,7 +129,7 @@ MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int d
         SetForceMode(0);
         SetEngineSide(sideToMove);
         SearchRequest request;
-        request.maxDepth = int8_t(designDepth);
+        request.maxDepth = int8_t(classicDepth);
         request.timeBudget = depthOnlyBudget;
         const SearchResult result = Think(request);
         choice.move = result.move;
@@ -154,7 +154,7 @@ MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int d
 // One game from the FEN; returns White's result (1, 0.5, 0) and appends the
 // game's quiet positions to the record.
 double PlayGame(const std::string& fen, const Player& white, const Player& black, uint64_t nodeLimit, int depth,
-                int designDepth, int cap, std::vector<std::string>& positions, const char** reason) {
+                int classicDepth, int cap, std::vector<std::string>& positions, const char** reason) {
     ResetEngineState();
     SetUpGame(fen.c_str(), keySeed, tableBits);
     int winningPlies = 0, winningSide = -1;
@@ -174,7 +174,7 @@ double PlayGame(const std::string& fen, const Player& white, const Player& black
         const bool inCheck = checkCount != 0;
         const Player& mover = sideToMove == WHITE ? white : black;
         const uint8_t side = sideToMove;
-        const MoveChoice choice = ChooseMove(mover, nodeLimit, depth, designDepth);
+        const MoveChoice choice = ChooseMove(mover, nodeLimit, depth, classicDepth);
         if (choice.move.from == 0) return *reason = "no move", 0.5;
         // Positions for the tuner: out of the opening, not in check, and
         // quiet by the mover's own choice.
@@ -182,7 +182,7 @@ double PlayGame(const std::string& fen, const Player& white, const Player& black
             std::abs(choice.score) < 2000)
             positions.push_back(selfplay::CurrentFen());
         // Both full players agree on a decisive score for four plies.
-        if (choice.scored && !white.design && !black.design) {
+        if (choice.scored && !white.classic && !black.classic) {
             const int whiteScore = side == WHITE ? choice.score : -choice.score;
             const int leader = whiteScore >= 1000 ? WHITE : whiteScore <= -1000 ? BLACK : -1;
             if (leader >= 0 && leader == winningSide) winningPlies++;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     const char* openingsPath = nullptr;
     const char* outPath = nullptr;
     uint64_t nodeLimit = 0;
-    int depth = 0, rounds = 1, cap = 400, designDepth = 5, randomPlies = -1, pairs = 100;
+    int depth = 0, rounds = 1, cap = 400, classicDepth = 5, randomPlies = -1, pairs = 100;
     uint64_t seed = 1;
     Player a, b;
     static full::Weights loadedA, loadedB;
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
         else if (arg == "--out") outPath = value;
         else if (arg == "--nodes") nodeLimit = strtoull(value, nullptr, 10);
         else if (arg == "--depth") depth = atoi(value);
-        else if (arg == "--design-depth") designDepth = atoi(value);
+        else if (arg == "--classic-depth") classicDepth = atoi(value);
         else if (arg == "--rounds") rounds = atoi(value);
         else if (arg == "--cap") cap = atoi(value);
         else if (arg == "--a-weights" || arg == "--b-weights") {
@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: tinhawk-selfplay (--openings FILE | --random-plies N [--seed S] [--pairs P])\n"
                 "                        (--nodes N | --depth D) [--rounds R] [--a SPEC] [--b SPEC]\n"
-                "                        [--out FILE] [--cap PLIES] [--design-depth D]\n");
+                "                        [--out FILE] [--cap PLIES] [--classic-depth D]\n");
         return 1;
     }
     std::vector<std::string> openings;
@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
                 // larger, so that its games differ from the last round's.
                 const uint64_t roundNodes = nodeLimit + nodeLimit * uint64_t(round) / 10;
                 const double whiteResult =
-                    PlayGame(openings[o], white, black, roundNodes, depth, designDepth, cap, positions, &reason);
+                    PlayGame(openings[o], white, black, roundNodes, depth, classicDepth, cap, positions, &reason);
                 const double aResult = colour == 0 ? whiteResult : 1.0 - whiteResult;
                 scores.push_back(aResult);
                 if (aResult == 1.0) wins++;

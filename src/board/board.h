@@ -366,6 +366,13 @@ void GrantHomeCastlingRights();
 // Returns 1 on success, 0 on malformed text (the position is then cleared).
 int LoadFen(const char* fen);
 
+// The FEN of the current position into out (at most fenCapacity bytes with
+// the terminating zero): castling rights, en-passant square and fifty-move
+// count as the histories hold them. The full-move number is not kept, so it
+// is written as 1. LoadFen reads it back to the same position.
+inline constexpr int fenCapacity = 96;
+void WriteFen(char* out);
+
 // 1 when each colour has exactly one king on the board.
 int OneKingEach();
 // Why the position cannot have arisen in a game, or null when it can: a

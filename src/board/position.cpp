@@ -211,6 +211,50 @@ int LoadFen(const char* fen) {
     return 1;
 }
 
+void WriteFen(char* out) {
+    char* p = out;
+    for (int rank = 8; rank >= 1; rank--) {
+        int empty = 0;
+        for (int file = 1; file <= 8; file++) {
+            const Piece piece = board[MakeSquare(file, rank)];
+            if (piece == EMPTY) {
+                empty++;
+                continue;
+            }
+            if (empty) *p++ = char('0' + empty);
+            empty = 0;
+            const char letter = "pnbrqk"[pieceKindTable.kind[piece]];
+            *p++ = (piece & 1) == WHITE ? char(letter - 'a' + 'A') : letter;
+        }
+        if (empty) *p++ = char('0' + empty);
+        if (rank > 1) *p++ = '/';
+    }
+    *p++ = ' ';
+    *p++ = sideToMove == WHITE ? 'w' : 'b';
+    *p++ = ' ';
+    const uint8_t rights = castlingHistory[gamePly];
+    if (!rights) *p++ = '-';
+    if (rights & WS) *p++ = 'K';
+    if (rights & WL) *p++ = 'Q';
+    if (rights & BS) *p++ = 'k';
+    if (rights & BL) *p++ = 'q';
+    *p++ = ' ';
+    const uint16_t ep = epHistory[gamePly];
+    if (ep == NO_EP) {
+        *p++ = '-';
+    } else {
+        *p++ = char('a' + FileOf(ep) - 1);
+        *p++ = char('0' + RankOf(ep));
+    }
+    *p++ = ' ';
+    char digits[8];
+    int count = 0;
+    for (int clock = gamePly - irreversiblePly[gamePly]; count == 0 || clock > 0; clock /= 10)
+        digits[count++] = char('0' + clock % 10);
+    while (count) *p++ = digits[--count];
+    memcpy(p, " 1", 3);
+}
+
 int OneKingEach() {
     int kings[2] = {0, 0};
     for (int rank = 1; rank <= 8; rank++) {

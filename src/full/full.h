@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength mode: its own evaluation and search beside the
-// design's, chosen with the settings key full_strength. It plays on the
+// classic one, chosen with the settings key full_strength. It plays on the
 // board layer (generation, make/unmake, keys, the null move) and answers the
-// same SearchRequest with the same SearchResult; the design's search and
+// same SearchRequest with the same SearchResult; the classic search and
 // evaluation never run in this mode and are never changed by it.
 //
 // Scores inside this mode are centipawns from the side to move's point of
@@ -100,7 +100,7 @@ struct ToolResult {
     uint64_t nodes;
 };
 
-// The shell's entry: the same request and result as the design's Think.
+// The shell's entry: the same request and result as the classic Think.
 SearchResult Think(const SearchRequest& request);
 // A silent search for tools (bench, self-play, tests).
 ToolResult SearchFor(const ToolLimits& limits);
@@ -110,7 +110,7 @@ extern uint64_t nodes;
 void ClearSearchState();
 
 // ---------------------------------------------------------------------------
-// Transposition table (table.cpp): lives in the block the design's table
+// Transposition table (table.cpp): lives in the block the classic table
 // allocated, so the memory limit is the same in both modes.
 // ---------------------------------------------------------------------------
 enum : uint8_t { boundNone = 0, boundUpper = 1, boundLower = 2, boundExact = 3 };
@@ -123,7 +123,7 @@ struct TableHit {
     uint8_t bound;
 };
 
-// Makes the table ready for a search: cleared when the design's table has
+// Makes the table ready for a search: cleared when the classic table has
 // been allocated anew since it was last used (a new game or "memory"), and
 // a new age for the replacement rule.
 void PrepareTable();

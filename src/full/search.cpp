@@ -43,6 +43,11 @@ int reductions[64][64];
 
 uint16_t rootGamePly = 0;
 int selectiveDepth = 0;
+// The score of the move at the head of the root's line, and whether it is
+// exact or only a lower bound (a fail high on the aspiration window): what
+// an unfinished iteration can still report of its new best move.
+int rootLineScore = 0;
+ScoreBound rootLineBound = ScoreBound::Exact;
 // The root moves a front end asked for ("searchmoves"); none: all.
 const Move* rootFilter = nullptr;
 int rootFilterCount = 0;
@@ -445,6 +450,10 @@ int Search(int depth, int alpha, int beta, int ply) {
                 pvTable[ply][ply] = m;
                 for (int j = ply + 1; j < pvLength[ply + 1]; j++) pvTable[ply][j] = pvTable[ply + 1][j];
                 pvLength[ply] = pvLength[ply + 1] > ply + 1 ? pvLength[ply + 1] : ply + 1;
+                if (ply == 0) {
+                    rootLineScore = score;
+                    rootLineBound = score >= beta ? ScoreBound::Lower : ScoreBound::Exact;
+                }
                 if (score >= beta) {
                     // 11. A quiet refutation teaches killers, counter-move and history.
                     if (quiet) {
@@ -535,8 +544,18 @@ DeepeningResult Deepen(const DeepeningLimits& limits) {
         // had already put it at the head of the line.
         if (stopped) {
             // A move that raised the root's alpha in the unfinished iteration
-            // was searched in full and beat the rest so far.
-            if (pvLength[0] > 0) result.move = pvTable[0][0];
+            // was searched in full and beat the rest so far. When it is new,
+            // its line is shown before it is played, so that the move always
+            // heads the last line the GUI saw.
+            if (pvLength[0] > 0 && !SameMove(pvTable[0][0], result.move)) {
+                result.move = pvTable[0][0];
+                result.score = rootLineScore;
+                if (limits.report) {
+                    const int centiseconds = int((ReadClockMilliseconds() - startMs) / 10);
+                    ReportIteration(*limits.report, depth, selectiveDepth, rootLineScore, centiseconds, nodes,
+                                    &pvTable[0][0], pvLength[0], rootLineBound);
+                }
+            }
             break;
         }
         if (SameMove(pvTable[0][0], result.move)) stableIterations++;
@@ -589,7 +608,7 @@ void StartSearch() {
     hardStopMs = 0;
 }
 
-// The design's score units for the shell's resignation and draw rules: a
+// The classic score units for the shell's resignation and draw rules: a
 // pawn is the board's pawn value, a mate is mateScore less its distance.
 int16_t ShellScore(int score) {
     if (score > mateBound) return int16_t(mateScore - (mateValue - score));
@@ -637,7 +656,7 @@ SearchResult Think(const SearchRequest& request) {
     SearchResult result{};
     result.score = request.previousScore;
 
-    // 1. No legal move: the game is over, announced as the design does.
+    // 1. No legal move: the game is over, announced as the classic search does.
     MoveBuffer rootMoves;
     Generate(rootMoves, false);
     if (rootMoves.count == 0) {
@@ -646,7 +665,7 @@ SearchResult Think(const SearchRequest& request) {
         ReportGameEnd(result.mated != 0);
         return result;
     }
-    // A depth limit of 0 asks for no move, as in the design's mode; below 0
+    // A depth limit of 0 asks for no move, as in the classic mode; below 0
     // no iteration runs and the first move stands.
     // The first legal move (of those asked for) stands in when no iteration finishes.
     Move fallback = rootMoves.move[0];
@@ -666,7 +685,7 @@ SearchResult Think(const SearchRequest& request) {
     if (limits.maxDepth > maxSearchPly - 1) limits.maxDepth = maxSearchPly - 1;
     limits.report = &request;
     pollInputNow = request.analyze != 0 || request.watchInput != 0;
-    // A front end's node limit is looked at with its input, as in the design's search.
+    // A front end's node limit is looked at with its input, as in the classic search.
     if (request.watchInput) nodeLimit = request.nodeLimit;
     limits.mateMoves = request.mateMoves;
     if (request.rootMoveCount > 0) {

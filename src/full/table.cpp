@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The full-strength search's transposition table. It lives in the block the
-// design's table allocated (transTable, 2^b entries of 20 bytes), so that
+// classic table allocated (transTable, 2^b entries of 20 bytes), so that
 // both modes keep the same memory limit and this mode allocates nothing.
 //
 // Layout of the block: a 64-byte header whose first word is a stamp, then
 // buckets of two 16-byte entries (one 32-byte half of a cache line per
-// probe). The design's InitTransTable writes 0 into the first word of every
+// probe). The classic InitTransTable writes 0 into the first word of every
 // 20-byte entry it allocates, the header's stamp included; a missing stamp
 // therefore means a fresh block (new game, "memory"), and this table clears
 // it before its first use.

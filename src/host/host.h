@@ -86,7 +86,7 @@ enum class ScoreBound : uint8_t { Exact, Lower, Upper };
 struct ThinkingReport {
     const SearchRequest* request;  // how the thinking is to be shown
     int depth;
-    int score;           // in the search's own units (the design's: pawn_value units)
+    int score;           // in the search's own units (the classic search's: pawn_value units)
     int centipawns;      // the score with a pawn worth 100
     int mateMoves;       // mate in N moves (> 0), mated in N (< 0), or 0
     ScoreBound bound;    // a fail-high or fail-low line gives a bound

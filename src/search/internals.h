@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the design's search files (driver, alpha-beta, quiescence) share and
+// What the classic search files (driver, alpha-beta, quiescence) share and
 // nobody else uses: the move heaps, the table prefetches, the leaf count.
 #pragma once
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building positions: the empty board, the square tables whose slot order
 // decides generation order, the set-up, and the FEN loader's checks.
+#include <sstream>
+
 #include "boardtest.h"
 
 using namespace boardtest;
@@ -99,6 +101,49 @@ TEST_F(PositionTest, FenLoaderDropsRightsAndSquaresThatCannotBeUsed) {
     Load("4k3/8/8/4p3/8/8/8/4K3 w - e6 0 1");
     EXPECT_EQ(epHistory[gamePly], Sq("e6"));
     EXPECT_EQ(hashHistory[gamePly], ComputeKey());
+}
+
+// The writer against the loader: every suite position and the positions
+// random games reach (en-passant squares, castling rights lost, fifty-move
+// counts) come back as the same position.
+TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
+    uint32_t seed = 20261217;
+    int withEp = 0, withClock = 0;
+    for (const std::string& start : PerftSuiteFens()) {
+        Load(start.c_str());
+        // Board, side, rights and square are written as the suite has them.
+        const auto fourFields = [](const std::string& fen) {
+            std::istringstream in(fen);
+            std::string field, fields;
+            for (int i = 0; i < 4 && in >> field; i++) fields += field + ' ';
+            return fields;
+        };
+        EXPECT_EQ(fourFields(Fen()), fourFields(start));
+        for (int ply = 0; ply < 40; ply++) {
+            const std::string fen = Fen();
+            const int fifty = gamePly - irreversiblePly[gamePly];
+            const uint8_t rights = castlingHistory[gamePly];
+            const uint16_t ep = epHistory[gamePly];
+            const std::vector<uint8_t> squares(board, board + boardEntries);
+
+            Load(fen.c_str());
+            EXPECT_EQ(Fen(), fen);
+            EXPECT_EQ(PositionFault(1), nullptr) << fen;
+            EXPECT_EQ(gamePly - irreversiblePly[gamePly], fifty) << fen;
+            EXPECT_EQ(castlingHistory[gamePly], rights) << fen;
+            EXPECT_EQ(epHistory[gamePly], ep) << fen;
+            EXPECT_TRUE(std::equal(squares.begin(), squares.end(), board)) << fen;
+            withEp += ep != NO_EP;
+            withClock += fifty > 0;
+
+            const std::vector<Move> moves = Generate();
+            if (moves.empty()) break;
+            seed = seed * 1664525u + 1013904223u;
+            MakeMove(moves[(seed >> 8) % moves.size()]);
+        }
+    }
+    EXPECT_GT(withEp, 5);
+    EXPECT_GT(withClock, 100);
 }
 
 }  // namespace

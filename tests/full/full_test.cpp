@@ -5,7 +5,6 @@
 // moves were taken from stockfish 15.1 (depth 22).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,13 +49,8 @@ std::string MirrorFen(const std::string& fen) {
 
 std::vector<std::string> SymmetryPositions() {
     std::vector<std::string> fens(std::begin(benchPositions), std::end(benchPositions));
-    std::ifstream perft(std::string(TINHAWK_TEST_DATA) + "/perft.epd");
-    for (std::string line; std::getline(perft, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::string fen = line.substr(0, line.find(';'));
-        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-        fens.push_back(fen);
-    }
+    const std::vector<std::string> suite = boardtest::PerftSuiteFens();
+    fens.insert(fens.end(), suite.begin(), suite.end());
     return fens;
 }
 
@@ -289,6 +283,35 @@ TEST_F(FullHostTest, ThinkingGoesToTheHost) {
     EXPECT_EQ(recorder->thoughts.back().mateMoves, 0);
     EXPECT_EQ(recorder->thoughts.back().centipawns, recorder->thoughts.back().score);
     EXPECT_GT(recorder->thoughts.back().centipawns, 0);
+}
+
+// A search stopped inside an iteration may play a move that iteration
+// found; the GUI must have seen that move at the head of the last line.
+// Node limits stop the bench positions at many points of their searches.
+TEST_F(FullHostTest, ThePlayedMoveHeadsTheLastLine) {
+    int changedWhenStopped = 0;
+    for (const char* fen : benchPositions) {
+        for (uint64_t limit = 3000; limit <= 57000; limit += 9000) {
+            recorder->thoughts.clear();
+            recorder->firstMoves.clear();
+            Start(fen, true);
+            full::ClearSearchState();
+            SearchRequest request = Request(60);
+            request.nodeLimit = limit;
+            request.watchInput = 1;  // the node limit is looked at with the input
+            const SearchResult result = Think(request);
+            ASSERT_FALSE(recorder->firstMoves.empty()) << fen << " at " << limit << " nodes";
+            char played[8];
+            FormatMove(result.move, played);
+            EXPECT_EQ(recorder->firstMoves.back(), played) << fen << " at " << limit << " nodes";
+            const size_t n = recorder->firstMoves.size();
+            if (result.stopped && n >= 2 && recorder->thoughts.back().nodes >= limit &&
+                recorder->firstMoves[n - 1] != recorder->firstMoves[n - 2])
+                changedWhenStopped++;
+        }
+    }
+    // The case that matters happened: an unfinished iteration changed the move.
+    EXPECT_GT(changedWhenStopped, 0);
 }
 
 // No legal move at the root: the host hears mate or stalemate, and no

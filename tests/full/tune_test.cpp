@@ -63,13 +63,8 @@ const char* const rareTerms[] = {
 // moves on from each of them (the same every run).
 std::vector<std::string> TracePositions() {
     std::vector<std::string> fens(std::begin(benchPositions), std::end(benchPositions));
-    std::ifstream perft(std::string(TINHAWK_TEST_DATA) + "/perft.epd");
-    for (std::string line; std::getline(perft, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::string fen = line.substr(0, line.find(';'));
-        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
-        fens.push_back(fen);
-    }
+    const std::vector<std::string> suite = boardtest::PerftSuiteFens();
+    fens.insert(fens.end(), suite.begin(), suite.end());
     fens.insert(fens.end(), std::begin(rareTerms), std::end(rareTerms));
     selfplay::Random random{20261218};
     const std::size_t roots = fens.size();

@@ -14,8 +14,8 @@ namespace {
 using transcript::Count;
 using transcript::LinesStartingWith;
 using transcript::RunWithSettings;
+using transcript::counters;
 
-const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
 const std::regex engineMove("move  [a-h][1-8][-x][a-h][1-8][ qrbn]|move   0-0  |move  0-0-0 ");
 
 void ExpectCleanEnd(const transcript::Result& run) {

@@ -21,8 +21,8 @@ using transcript::Count;
 using transcript::Between;
 using transcript::LinesStartingWith;
 using transcript::RunWithSettings;
+using transcript::counters;
 
-const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
 const std::string refusal = "tellusererror Illegal position\n";
 
 void ExpectCleanEnd(const transcript::Result& run) {

@@ -30,6 +30,22 @@
 
 namespace transcript {
 
+// What the engine prints on starting, up to its first prompt.
+const std::string banner =
+    "\nTinHawk chess engine v1.19wb ZU\n"
+    "------------------------------\n"
+    "\nReleased 16 December 2026, (c) 2026 Varden\n"
+    "WinBoard protocol support by Varden [16 December 2026]\n"
+    "\n--------\n"
+    "\nThis version of TinHawk is Winboard only!.\n"
+    "\nIt must be loaded into a Winboard compatible\n"
+    "\nchess gui interface.\n\n"
+    "Type 'quit' or 'exit' to terminate\n\n"
+    "\n> ";
+
+// What it prints when its input ends: the allocation counters.
+const std::string counters = "Allocated move lists: 0\nAllocated path moves: 0\n";
+
 // A working directory of its own, removed with its files.
 class TempDir {
 public:

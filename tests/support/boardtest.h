@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,27 @@ inline Move FindMove(const std::string& text) {
 }
 
 inline void Play(const std::string& text) { MakeMove(FindMove(text)); }
+
+// The FEN of the current position.
+inline std::string Fen() {
+    char fen[fenCapacity];
+    WriteFen(fen);
+    return fen;
+}
+
+// The positions of the perft suite (tests/data/perft.epd), without counts.
+inline std::vector<std::string> PerftSuiteFens() {
+    std::vector<std::string> fens;
+    std::ifstream in(std::string(TINHAWK_TEST_DATA) + "/perft.epd");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string fen = line.substr(0, line.find(';'));
+        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
+        fens.push_back(fen);
+    }
+    EXPECT_FALSE(fens.empty()) << "tests/data/perft.epd is missing";
+    return fens;
+}
 
 // ClearBoard and PreparePieceSquareTables print an empty line; keep it out of
 // the test output.

@@ -12,17 +12,7 @@
 
 namespace {
 
-const std::string banner =
-    "\nTinHawk chess engine v1.19wb ZU\n"
-    "------------------------------\n"
-    "\nReleased 16 December 2026, (c) 2026 Varden\n"
-    "WinBoard protocol support by Varden [16 December 2026]\n"
-    "\n--------\n"
-    "\nThis version of TinHawk is Winboard only!.\n"
-    "\nIt must be loaded into a Winboard compatible\n"
-    "\nchess gui interface.\n\n"
-    "Type 'quit' or 'exit' to terminate\n\n"
-    "\n> ";
+using transcript::banner;
 
 // The answer to "uci": every settings key under its own name, range and
 // default (README, "The settings file"), after the table's two options.

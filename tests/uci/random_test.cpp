@@ -14,52 +14,6 @@ namespace {
 
 using namespace ucitest;
 
-char PieceLetter(Piece piece) {
-    const char* const letters = "pnbrqk";
-    const Piece kinds[] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
-    for (int i = 0; i < 6; i++)
-        if (piece & kinds[i]) return char((piece & 1) == WHITE ? toupper(letters[i]) : letters[i]);
-    return '?';
-}
-
-// The FEN of the current position.
-std::string CurrentFen() {
-    std::string fen;
-    for (int rank = 8; rank >= 1; rank--) {
-        int empty = 0;
-        for (int file = 1; file <= 8; file++) {
-            const Piece piece = board[MakeSquare(file, rank)];
-            if (piece == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            fen += PieceLetter(piece);
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank > 1) fen += '/';
-    }
-    fen += sideToMove == WHITE ? " w " : " b ";
-    const uint8_t rights = castlingHistory[gamePly];
-    std::string castling;
-    if (rights & WS) castling += 'K';
-    if (rights & WL) castling += 'Q';
-    if (rights & BS) castling += 'k';
-    if (rights & BL) castling += 'q';
-    fen += castling.empty() ? "-" : castling;
-    const uint16_t ep = epHistory[gamePly];
-    if (ep != NO_EP) {
-        fen += ' ';
-        fen += char('a' + FileOf(ep) - 1);
-        fen += char('0' + RankOf(ep));
-    } else {
-        fen += " -";
-    }
-    fen += " " + std::to_string(gamePly - irreversiblePly[gamePly]) + " " + std::to_string(1 + gamePly / 2);
-    return fen;
-}
-
 struct Sample {
     std::string fen;
     std::vector<std::string> moves;  // from the start position
@@ -87,7 +41,7 @@ std::vector<Sample> RandomPositions(int count, uint32_t seed) {
         }
         const auto legal = boardtest::GeneratedText();
         if (legal.empty()) continue;
-        samples.push_back({CurrentFen(), played, legal});
+        samples.push_back({boardtest::Fen(), played, legal});
     }
     return samples;
 }

@@ -14,7 +14,7 @@ namespace {
 
 using namespace ucitest;
 
-// Every search test runs in both modes: the design's and full strength.
+// Every search test runs in both modes: classic and full strength.
 struct Mode {
     const char* name;
     const char* settings;
@@ -30,7 +30,7 @@ protected:
 };
 using UciGo = UciPosition;
 
-const Mode modes[] = {{"design", "*key_seed 4711\n", false},
+const Mode modes[] = {{"classic", "*key_seed 4711\n", false},
                       {"full_strength", "*key_seed 4711\n*full_strength 1\n", true}};
 
 // Every castling-right combination, for both colours: a castling in the

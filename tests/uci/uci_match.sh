@@ -28,6 +28,7 @@ debug=$work/xboard.debug
 adapterLog=$work/adapter.log
 
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/xboard_games.sh"
 trap stop_xvfb EXIT
 
 fail() {
@@ -70,50 +71,7 @@ else
     first="uci2wb debug $engine $work/engine"
 fi
 
-common=(-fcp "$first" -fd "$work/engine" -scp fairymax -sd /tmp
-        -debug -nameOfDebugFile "$debug"
-        -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
-        -xponder -autoCallFlag true -testLegality true -testClaims true
-        -checkMates true -materialDraws true -trivialDraws false
-        -showThinking true -pgnExtendedInfo true -matchPause 200
-        -soundProgram "" -soundMove "")
-
-# One line per game of the PGN: white|black|result|comment before the result.
-check_games() {
-    local expected=$1
-    [ -f "$pgn" ] || fail "no PGN written"
-    awk '
-        function flush() { if (white != "") print white "|" black "|" result "|" reason; white = black = result = reason = "" }
-        /^\[Event /  { flush() }
-        /^\[White "/ { white = substr($0, 9, length($0) - 10) }
-        /^\[Black "/ { black = substr($0, 9, length($0) - 10) }
-        /^\[Result "/ { result = substr($0, 10, length($0) - 11) }
-        /^[^[]/ && match($0, /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/) {
-            text = substr($0, RSTART, RLENGTH)
-            reason = substr(text, 2, index(text, "}") - 2)
-        }
-        END { flush() }
-    ' "$pgn" > "$work/results"
-    cat "$work/results"
-    local games
-    games=$(wc -l < "$work/results")
-    [ "$games" -eq "$expected" ] || fail "$games games finished, $expected expected"
-    local ours=0
-    while IFS='|' read -r white black result reason; do
-        case "$white$black" in *TinHawk*) ours=$((ours + 1)) ;; esac
-        [ "$result" = "*" ] && fail "a game without result: $reason"
-        case "$reason" in
-            *Forfeit*|*[Ii]llegal*|*False*|*disconnect*|*terminated*|*exited*|*crash*|*abort*)
-                fail "game ended abnormally: $white vs $black: $reason" ;;
-        esac
-        case "$reason" in
-            "White wins on time"*) [[ "$black" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
-            "Black wins on time"*) [[ "$white" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
-        esac
-    done < "$work/results"
-    [ "$ours" -eq "$expected" ] || fail "TinHawk played $ours of $expected games"
-    return 0
-}
+set_match_options "$first"
 
 # The conversation between adapter and engine ($2 marks the engine's
 # lines, $3 the adapter's): UCI from the start, a bestmove for every go,
@@ -136,18 +94,6 @@ check_adapter_log() {
     [ "$gos" -gt 0 ] || fail "no search was started"
     [ "$gos" -eq "$bests" ] || fail "$gos searches started, $bests answered with a move"
     return 0
-}
-
-# Plays a match of $1 games that must end within $2 seconds, TinHawk first.
-play_games() {
-    local games=$1 limit=$2
-    shift 2
-    HOME=$work/home DISPLAY=$display timeout "$limit" xboard "${common[@]}" \
-        -matchGames "$games" -saveGameFile "$pgn" "$@" > "$work/xboard.out" 2>&1
-    local status=$?
-    [ $status -eq 124 ] && fail "the match hung (killed after $limit s)"
-    [ $status -eq 0 ] || fail "xboard exited with status $status"
-    check_games "$games"
 }
 
 # Short clocks, 40 moves in 10 seconds, games adjudicated after 40 moves.
