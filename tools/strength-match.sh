@@ -8,7 +8,7 @@
 # not a test: run it alone on the machine, since anything beside it changes
 # the clocks both engines see.
 #
-#   tools/strength-match.sh [--engine PATH] [--games N] [--tc M:SS] MATCH...
+#   tools/strength-match.sh [--engine PATH] [--games N] [--tc M:SS] [--from K] MATCH...
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
@@ -16,7 +16,9 @@
 #   phalanx    Phalanx without book and learning       48 games, 40 moves in 0:20
 #   gnuchess   GNU Chess without its book (UCI, polyglot) 48 games, 40 moves in 0:20
 #   all        the four above, one after the other
-# --games and --tc replace the defaults of every match named. The engine
+# --games and --tc replace the defaults of every match named; --from K
+# starts at the K-th opening (1 by default), to finish a match that was cut
+# short with the openings it had not reached. The engine
 # defaults to build/tinhawk. Missing Debian packages are installed when the
 # script runs as root (apt-get); otherwise it names them. Each match's
 # folder (PGN, xboard's debug log) is printed and kept.
@@ -26,12 +28,14 @@ here=$(dirname "$(readlink -f "$0")")
 engine=$here/../build/tinhawk
 games=""
 tc=""
+from=1
 matches=()
 while [ $# -gt 0 ]; do
     case $1 in
         --engine) engine=$2; shift 2 ;;
         --games) games=$2; shift 2 ;;
         --tc) tc=$2; shift 2 ;;
+        --from) from=$2; shift 2 ;;
         all) matches+=(classic fairymax phalanx gnuchess); shift ;;
         classic | fairymax | phalanx | gnuchess) matches+=("$1"); shift ;;
         *) sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
@@ -71,7 +75,7 @@ trap stop_xvfb EXIT
 # The openings as a plain FEN file (xboard does not wrap it: a match takes
 # at most two games a position).
 openings=$here/../tests/data/openings.epd
-positions=$(grep -vc '^#' "$openings")
+positions=$(($(grep -vc '^#' "$openings") - from + 1))
 
 # The settings both TinHawk folders share: resignation, draw offers and
 # insufficient-material claims on (repetition and fifty-move claims are
@@ -101,7 +105,7 @@ run_match() {
     work=$(mktemp -d /tmp/tinhawk-strength-XXXXXX)
     mkdir -p "$work/home" "$work/first" "$work/second"
     { common_settings; printf '*full_strength 1\n'; } > "$work/first/tinhawk.ini"
-    grep -v '^#' "$openings" | awk '{ print $1, $2, $3, $4, "0 1" }' > "$work/openings.fen"
+    grep -v '^#' "$openings" | tail -n +"$from" | awk '{ print $1, $2, $3, $4, "0 1" }' > "$work/openings.fen"
     second_dir=$work/second
     case $match in
         classic) second=$engine; common_settings > "$work/second/tinhawk.ini" ;;
@@ -120,7 +124,7 @@ run_match() {
         n=$((2 * positions))
     fi
     start_xvfb "$work" || { echo "Xvfb did not start"; return 1; }
-    echo "$match: $n games at 40 moves in $clock, TinHawk full strength first; folder $work"
+    echo "$match: $n games at 40 moves in $clock from opening $from, TinHawk full strength first; folder $work"
     HOME=$work/home DISPLAY=$display timeout $((n * 600 + 120)) xboard \
         -fcp "$engine" -fd "$work/first" -scp "$second" -sd "$second_dir" \
         -debug -nameOfDebugFile "$work/xboard.debug" \
