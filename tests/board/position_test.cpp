@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building positions: the empty board, the square tables whose slot order
-// decides generation order, the set-up, and the FEN loader's checks.
+// decides generation order, the set-up, the FEN loader's checks and the
+// FEN writer.
 #include <sstream>
 
 #include "boardtest.h"
@@ -109,15 +110,15 @@ TEST_F(PositionTest, FenLoaderDropsRightsAndSquaresThatCannotBeUsed) {
 TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
     uint32_t seed = 20261217;
     int withEp = 0, withClock = 0;
+    const auto fourFields = [](const std::string& fen) {
+        std::istringstream in(fen);
+        std::string field, fields;
+        for (int i = 0; i < 4 && in >> field; i++) fields += field + ' ';
+        return fields;
+    };
     for (const std::string& start : PerftSuiteFens()) {
         Load(start.c_str());
         // Board, side, rights and square are written as the suite has them.
-        const auto fourFields = [](const std::string& fen) {
-            std::istringstream in(fen);
-            std::string field, fields;
-            for (int i = 0; i < 4 && in >> field; i++) fields += field + ' ';
-            return fields;
-        };
         EXPECT_EQ(fourFields(Fen()), fourFields(start));
         for (int ply = 0; ply < 40; ply++) {
             const std::string fen = Fen();
