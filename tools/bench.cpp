@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "full/full.h"
+#include "fullold/full.h"
 #include "benchpositions.h"
-#include "search/search.h"
+#include "classic/search.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         ResetEngineState();
         settings.full_strength = fullMode ? 1 : 0;
         const int loaded = SetUpGame(fen, benchSeed, 0);
-        if (fullMode) full::ClearSearchState();
+        if (fullMode) fullold::ClearSearchState();
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
             return 1;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const SearchResult result = Think(request);
         const double seconds = ReadClockSeconds() - start;
         totalSeconds += seconds;
-        const unsigned long positionNodes = fullMode ? (unsigned long)full::nodes : (unsigned long)nodeCount;
+        const unsigned long positionNodes = fullMode ? (unsigned long)fullold::nodes : (unsigned long)nodeCount;
         totalNodes += positionNodes;
 
         char text[8] = "none   ";

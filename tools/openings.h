@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "full/full.h"
-#include "search/search.h"
+#include "fullold/full.h"
+#include "classic/search.h"
 
 namespace selfplay {
 
@@ -73,9 +73,9 @@ inline std::vector<std::string> RandomOpenings(const RandomOpeningRules& rules) 
     std::vector<std::string> openings;
     std::set<std::string> seen;
     Random random{rules.seed};
-    const full::Features played = full::features;
+    const fullold::Features played = fullold::features;
     const int fullStrength = settings.full_strength;
-    full::features = full::Features{};
+    fullold::features = fullold::Features{};
     settings.full_strength = 1;
     for (long tries = 0; int(openings.size()) < rules.count && tries < 1000L * rules.count; tries++) {
         ResetEngineState();
@@ -90,15 +90,15 @@ inline std::vector<std::string> RandomOpenings(const RandomOpeningRules& rules) 
         if (over || LegalMoves().empty() || InsufficientMaterial()) continue;
         const std::string fen = CurrentFen();
         if (seen.count(fen)) continue;
-        full::ClearSearchState();
-        full::ToolLimits limits;
+        fullold::ClearSearchState();
+        fullold::ToolLimits limits;
         limits.nodes = rules.nodes;
-        const full::ToolResult judged = full::SearchFor(limits);
+        const fullold::ToolResult judged = fullold::SearchFor(limits);
         if (std::abs(judged.score) > rules.margin) continue;
         seen.insert(fen);
         openings.push_back(fen);
     }
-    full::features = played;
+    fullold::features = played;
     settings.full_strength = fullStrength;
     return openings;
 }

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/search.h"
+#include "classic/search.h"
 
 namespace {
 

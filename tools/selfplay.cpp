@@ -19,7 +19,7 @@
 // N, S and P give the same openings.
 //
 // A SPEC is "full" (the full search as it plays), "full-X+Y" (with the
-// technique X off and Y on; names as in full::Features, e.g. nullMove),
+// technique X off and Y on; names as in fullold::Features, e.g. nullMove),
 // or "classic" (the classic search; it plays to --classic-depth, 5 by
 // default, since it has no node limit). Rounds repeat the openings file,
 // each on a node limit a tenth larger than the last.
@@ -37,10 +37,10 @@
 #include <string>
 #include <vector>
 
-#include "full/full.h"
+#include "fullold/full.h"
 #include "openings.h"
 #include "weightsfile.h"
-#include "search/search.h"
+#include "classic/search.h"
 
 namespace {
 
@@ -50,31 +50,31 @@ constexpr int tableBits = 18;
 struct Player {
     std::string name;
     bool classic = false;
-    full::Features features;
-    const full::Weights* weights = &full::weights;
+    fullold::Features features;
+    const fullold::Weights* weights = &fullold::weights;
     std::string weightsFile;  // where the weights came from, when not compiled in
 };
 
 struct FeatureName {
     const char* name;
-    bool full::Features::*flag;
+    bool fullold::Features::*flag;
 };
 const FeatureName featureNames[] = {
-    {"aspiration", &full::Features::aspiration},
-    {"nullMove", &full::Features::nullMove},
-    {"lateMoveReductions", &full::Features::lateMoveReductions},
-    {"checkExtension", &full::Features::checkExtension},
-    {"reverseFutility", &full::Features::reverseFutility},
-    {"futility", &full::Features::futility},
-    {"lateMovePruning", &full::Features::lateMovePruning},
-    {"killers", &full::Features::killers},
-    {"counterMove", &full::Features::counterMove},
-    {"history", &full::Features::history},
-    {"seeOrdering", &full::Features::seeOrdering},
-    {"quiescenceSeePruning", &full::Features::quiescenceSeePruning},
-    {"mateDistancePruning", &full::Features::mateDistancePruning},
-    {"internalReduction", &full::Features::internalReduction},
-    {"table", &full::Features::table},
+    {"aspiration", &fullold::Features::aspiration},
+    {"nullMove", &fullold::Features::nullMove},
+    {"lateMoveReductions", &fullold::Features::lateMoveReductions},
+    {"checkExtension", &fullold::Features::checkExtension},
+    {"reverseFutility", &fullold::Features::reverseFutility},
+    {"futility", &fullold::Features::futility},
+    {"lateMovePruning", &fullold::Features::lateMovePruning},
+    {"killers", &fullold::Features::killers},
+    {"counterMove", &fullold::Features::counterMove},
+    {"history", &fullold::Features::history},
+    {"seeOrdering", &fullold::Features::seeOrdering},
+    {"quiescenceSeePruning", &fullold::Features::quiescenceSeePruning},
+    {"mateDistancePruning", &fullold::Features::mateDistancePruning},
+    {"internalReduction", &fullold::Features::internalReduction},
+    {"table", &fullold::Features::table},
 };
 
 bool ParsePlayer(const char* spec, Player& player) {
@@ -136,15 +136,15 @@ MoveChoice ChooseMove(const Player& player, uint64_t nodeLimit, int depth, int c
         return choice;
     }
     settings.full_strength = 1;
-    full::features = player.features;
+    fullold::features = player.features;
     // The table is cleared before every move, so no evaluation of the other
     // player's weights survives in it.
-    full::activeWeights = player.weights;
-    full::ClearSearchState();
-    full::ToolLimits limits;
+    fullold::activeWeights = player.weights;
+    fullold::ClearSearchState();
+    fullold::ToolLimits limits;
     limits.nodes = nodeLimit;
     if (depth > 0) limits.depth = depth;
-    const full::ToolResult result = full::SearchFor(limits);
+    const fullold::ToolResult result = fullold::SearchFor(limits);
     choice.move = result.move;
     choice.score = result.score;
     choice.scored = true;
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     int depth = 0, rounds = 1, cap = 400, classicDepth = 5, randomPlies = -1, pairs = 100;
     uint64_t seed = 1;
     Player a, b;
-    static full::Weights loadedA, loadedB;
+    static fullold::Weights loadedA, loadedB;
     ParsePlayer("full", a);
     ParsePlayer("full", b);
     for (int i = 1; i < argc; i++) {

@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "full/full.h"
-#include "search/search.h"
+#include "fullold/full.h"
+#include "classic/search.h"
 #include "tuning.h"
 #include "weightsfile.h"
 
@@ -59,14 +59,14 @@ int leafLength[maxLeafPly + 1];
 bool InCheck() { return IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1); }
 
 int VictimValue(const Move& move) {
-    int value = move.captured ? full::seeValue[pieceKindTable.kind[move.captured]] : 0;
-    if (move.flags & PROMOTION) value += full::seeValue[pieceKindTable.kind[move.promotion]] - full::seeValue[0];
+    int value = move.captured ? fullold::seeValue[pieceKindTable.kind[move.captured]] : 0;
+    if (move.flags & PROMOTION) value += fullold::seeValue[pieceKindTable.kind[move.promotion]] - fullold::seeValue[0];
     return value;
 }
 
 int ResolveCaptures(int alpha, int beta, int ply) {
     leafLength[ply] = 0;
-    const int standPat = full::Evaluate();
+    const int standPat = fullold::Evaluate();
     // A check ends the line: the caller drops a position whose line ends in one.
     if (ply >= maxLeafPly || InCheck()) return standPat;
     if (standPat >= beta) return standPat;
@@ -81,8 +81,8 @@ int ResolveCaptures(int alpha, int beta, int ply) {
     std::vector<std::pair<int, Move>> ordered;
     for (const Move& m : moves) {
         if ((m.flags & PROMOTION) && !(m.promotion & QUEEN)) continue;
-        if (full::See(m) < 0) continue;
-        ordered.emplace_back(VictimValue(m) * 16 - full::seeValue[pieceKindTable.kind[board[m.from]]] / 16, m);
+        if (fullold::See(m) < 0) continue;
+        ordered.emplace_back(VictimValue(m) * 16 - fullold::seeValue[pieceKindTable.kind[board[m.from]]] / 16, m);
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -118,8 +118,8 @@ struct Loaded {
 bool ReadData(const char* path, bool resolve, tuning::Data& data, Loaded& loaded) {
     std::ifstream in(path);
     if (!in) return false;
-    const weightsfile::Numbers compiled = weightsfile::FromWeights(full::weights);
-    full::EvalTrace trace;
+    const weightsfile::Numbers compiled = weightsfile::FromWeights(fullold::weights);
+    fullold::EvalTrace trace;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
         if (line[0] == '#') {
@@ -148,14 +148,14 @@ bool ReadData(const char* path, bool resolve, tuning::Data& data, Loaded& loaded
         }
         int played = 0;
         if (resolve) {
-            ResolveCaptures(-full::infinite, full::infinite, 0);
+            ResolveCaptures(-fullold::infinite, fullold::infinite, 0);
             for (; played < leafLength[0]; played++) MakeMove(leafLine[0][played]);
             if (played > 0) loaded.resolved++;
         }
         if (InCheck()) {
             loaded.checkAtEnd++;
         } else {
-            const int score = full::EvaluateTraced(trace);
+            const int score = fullold::EvaluateTraced(trace);
             data.Add(trace, result);
             const tuning::Sample& s = data.samples.back();
             const int white = tuning::WhiteScore(s, data.terms.data(), compiled.data());
@@ -180,8 +180,8 @@ std::string ReadText(const char* path) {
 // Weights that stay as they are: the king's material (every position has
 // both kings) and whatever was frozen by name.
 std::vector<bool> FixedWeights(const std::vector<std::string>& frozen) {
-    std::vector<bool> fixed(full::weightCount, false);
-    const int kingMaterial = int(offsetof(full::Weights, material) / sizeof(int)) + 2 * 5;
+    std::vector<bool> fixed(fullold::weightCount, false);
+    const int kingMaterial = int(offsetof(fullold::Weights, material) / sizeof(int)) + 2 * 5;
     fixed[kingMaterial] = fixed[kingMaterial + 1] = true;
     for (const std::string& name : frozen) {
         const weightsfile::Field* field = weightsfile::FindField(name);
@@ -193,7 +193,7 @@ std::vector<bool> FixedWeights(const std::vector<std::string>& frozen) {
 // Material stays positive, the king-attack weights too (they are summed
 // and squared), and its scale is a percentage.
 void Clamp(std::vector<double>& w) {
-    const int material = int(offsetof(full::Weights, material) / sizeof(int));
+    const int material = int(offsetof(fullold::Weights, material) / sizeof(int));
     for (int kind = 0; kind < 5; kind++)
         for (int part = 0; part < 2; part++) w[material + 2 * kind + part] = std::max(w[material + 2 * kind + part], 1.0);
     for (int k = 0; k < pieceKinds; k++) w[tuning::attackWeightAt + k] = std::max(w[tuning::attackWeightAt + k], 0.0);
@@ -204,8 +204,8 @@ void Clamp(std::vector<double>& w) {
 // on, into its material: every piece adds both, so no score changes. The
 // king's table stays, its material being 0 (and the kings cancel anyway).
 void CentreTables(weightsfile::Numbers& n) {
-    const int material = int(offsetof(full::Weights, material) / sizeof(int));
-    const int tables = int(offsetof(full::Weights, pieceSquare) / sizeof(int));
+    const int material = int(offsetof(fullold::Weights, material) / sizeof(int));
+    const int tables = int(offsetof(fullold::Weights, pieceSquare) / sizeof(int));
     for (int kind = 0; kind < 5; kind++) {
         const int first = kind == 0 ? 8 : 0, last = kind == 0 ? 56 : 64;  // pawns: ranks 2 to 7
         for (int part = 0; part < 2; part++) {
@@ -220,7 +220,7 @@ void CentreTables(weightsfile::Numbers& n) {
 
 weightsfile::Numbers Rounded(const std::vector<double>& w) {
     weightsfile::Numbers n;
-    for (int i = 0; i < full::weightCount; i++) n[i] = int(std::lround(w[i]));
+    for (int i = 0; i < fullold::weightCount; i++) n[i] = int(std::lround(w[i]));
     return n;
 }
 
@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
     };
 
     // 2. The starting weights, and the K that fits them best.
-    weightsfile::Numbers start = weightsfile::FromWeights(full::weights);
+    weightsfile::Numbers start = weightsfile::FromWeights(fullold::weights);
     if (startPath && !weightsfile::ParseWeightsSource(ReadText(startPath), start))
         return fprintf(stderr, "no weights record in %s\n", startPath), 1;
     const double k = tuning::FitK(data, start.data());
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     // 3. Adam on the weights, full batch.
     const std::vector<bool> fixed = FixedWeights(frozen);
     std::vector<double> w(start.begin(), start.end()), grad;
-    std::vector<double> m(full::weightCount, 0.0), v(full::weightCount, 0.0);
+    std::vector<double> m(fullold::weightCount, 0.0), v(fullold::weightCount, 0.0);
     const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
     double b1 = 1.0, b2 = 1.0;
     std::vector<double> best = w;
@@ -339,7 +339,7 @@ int main(int argc, char** argv) {
         const double error = tuning::Gradient(data, w.data(), k, threads, grad);
         b1 *= beta1;
         b2 *= beta2;
-        for (int i = 0; i < full::weightCount; i++) {
+        for (int i = 0; i < fullold::weightCount; i++) {
             if (fixed[i]) continue;
             m[i] = beta1 * m[i] + (1 - beta1) * grad[i];
             v[i] = beta2 * v[i] + (1 - beta2) * grad[i] * grad[i];

@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "full/full.h"
+#include "fullold/full.h"
 #include "weightsfile.h"
 
 namespace tuning {
 
-constexpr int attackWeightAt = int(offsetof(full::Weights, kingAttackWeight) / sizeof(int));
-constexpr int attackScaleAt = int(offsetof(full::Weights, kingAttackScale) / sizeof(int));
+constexpr int attackWeightAt = int(offsetof(fullold::Weights, kingAttackWeight) / sizeof(int));
+constexpr int attackScaleAt = int(offsetof(fullold::Weights, kingAttackScale) / sizeof(int));
 
 // A pair's coefficient in one position (the offset of its mg part).
 struct Term {
@@ -46,10 +46,10 @@ struct Data {
     std::vector<Sample> samples;
     std::vector<Term> terms;
 
-    void Add(const full::EvalTrace& trace, double result) {
+    void Add(const fullold::EvalTrace& trace, double result) {
         Sample s{};
         s.first = uint32_t(terms.size());
-        for (int i = 0; i < full::weightCount; i++)
+        for (int i = 0; i < fullold::weightCount; i++)
             if (trace.coefficient[i]) terms.push_back(Term{uint16_t(i), int16_t(trace.coefficient[i])});
         s.count = uint16_t(terms.size() - s.first);
         s.phase = uint8_t(trace.phase);
@@ -99,7 +99,7 @@ int EndingEighths(const Sample& s, T blended) {
     return s.endingEighths[blended > 0 ? WHITE : BLACK];
 }
 
-// White's score: with int weights exactly full::Evaluate's (for White).
+// White's score: with int weights exactly fullold::Evaluate's (for White).
 template <class T>
 T WhiteScore(const Sample& s, const Term* terms, const T* w) {
     const T blended = BlendedScore(s, terms, w);
@@ -182,10 +182,10 @@ inline double AddGradient(const Data& data, const double* w, double k, std::size
 
 // The whole gradient, on the given number of threads; returns the error.
 inline double Gradient(const Data& data, const double* w, double k, int threads, std::vector<double>& grad) {
-    grad.assign(full::weightCount, 0.0);
+    grad.assign(fullold::weightCount, 0.0);
     const std::size_t n = data.samples.size();
     if (threads <= 1 || n < std::size_t(threads) * 256) return AddGradient(data, w, k, 0, n, grad.data()) / double(n ? n : 1);
-    std::vector<std::vector<double>> parts(threads, std::vector<double>(full::weightCount, 0.0));
+    std::vector<std::vector<double>> parts(threads, std::vector<double>(fullold::weightCount, 0.0));
     std::vector<double> sums(threads, 0.0);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; t++) {
@@ -197,7 +197,7 @@ inline double Gradient(const Data& data, const double* w, double k, int threads,
     for (int t = 0; t < threads; t++) {
         workers[t].join();
         sum += sums[t];
-        for (int i = 0; i < full::weightCount; i++) grad[i] += parts[t][i];
+        for (int i = 0; i < fullold::weightCount; i++) grad[i] += parts[t][i];
     }
     return sum / double(n);
 }

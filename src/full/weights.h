@@ -41,9 +41,7 @@ struct Weights {
 };
 
 extern const Weights weights;
-// The weights the evaluation reads: the compiled-in ones, unless a tool
-// (self-play of one weight set against another) points elsewhere.
-extern const Weights* activeWeights;
+
 
 // The record holds nothing but ints: a tuner sees it as weightCount numbers
 // in the order of the members, each pair's mg first.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "search/search.h"
+#include "classic/search.h"
 
 // The engine's version, as both protocols name the engine (the build reads
 // its number from here).

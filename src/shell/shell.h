@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "eval/eval.h"
+#include "classic/eval.h"
 #include "play/play.h"
-#include "search/search.h"
+#include "classic/search.h"
 
 // ---------------------------------------------------------------------------
 // Protocol state (state.cpp)

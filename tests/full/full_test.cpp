@@ -11,7 +11,7 @@
 
 #include "benchpositions.h"
 #include "boardtest.h"
-#include "full/full.h"
+#include "fullold/full.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class FullTest : public testing::Test {
   protected:
     void SetUp() override {
         Quietly([] { ResetEngineState(); });
-        full::features = full::Features{};
+        fullold::features = fullold::Features{};
     }
     void TearDown() override { EXPECT_EQ(moveListCount, 0) << "a move list leaked"; }
 
@@ -71,11 +71,11 @@ class FullTest : public testing::Test {
         SetForceMode(0);
     }
 
-    static full::ToolResult SearchTo(int depth) {
-        full::ClearSearchState();
-        full::ToolLimits limits;
+    static fullold::ToolResult SearchTo(int depth) {
+        fullold::ClearSearchState();
+        fullold::ToolLimits limits;
         limits.depth = depth;
-        return full::SearchFor(limits);
+        return fullold::SearchFor(limits);
     }
 };
 
@@ -87,17 +87,17 @@ TEST_F(FullTest, ColoursSwappedScoreTheSame) {
     for (const std::string& fen : fens) {
         const std::string mirror = MirrorFen(fen);
         Start(fen, false);
-        const int score = full::Evaluate();
+        const int score = fullold::Evaluate();
         std::vector<std::pair<std::string, int>> exchanges;
         for (const Move& move : boardtest::Generate())
-            if (move.flags & CAPTURE) exchanges.emplace_back(Coordinates(move), full::See(move));
+            if (move.flags & CAPTURE) exchanges.emplace_back(Coordinates(move), fullold::See(move));
         Start(mirror, false);
-        EXPECT_EQ(full::Evaluate(), score) << fen << " against " << mirror;
+        EXPECT_EQ(fullold::Evaluate(), score) << fen << " against " << mirror;
         for (const auto& [text, value] : exchanges) {
             std::string flipped = text;
             flipped[1] = char('1' + '8' - text[1]);
             flipped[3] = char('1' + '8' - text[3]);
-            EXPECT_EQ(full::See(FindMove(flipped)), value) << fen << " " << text;
+            EXPECT_EQ(fullold::See(FindMove(flipped)), value) << fen << " " << text;
         }
     }
 }
@@ -128,7 +128,7 @@ const ExchangeCase exchangeCases[] = {
 TEST_F(FullTest, ExchangeTable) {
     for (const ExchangeCase& c : exchangeCases) {
         Start(c.fen, false);
-        EXPECT_EQ(full::See(FindMove(c.move)), c.value) << c.fen << " " << c.move;
+        EXPECT_EQ(fullold::See(FindMove(c.move)), c.value) << c.fen << " " << c.move;
     }
 }
 
@@ -156,12 +156,12 @@ const SolutionCase solutionCases[] = {
 TEST_F(FullTest, MatesAndWinningCapturesAtFixedDepth) {
     for (const SolutionCase& c : solutionCases) {
         Start(c.fen, true);
-        const full::ToolResult result = SearchTo(c.depth);
+        const fullold::ToolResult result = SearchTo(c.depth);
         if (c.bestMove) {
             EXPECT_EQ(Coordinates(result.move), c.bestMove) << c.fen;
         }
         if (c.mateIn) {
-            EXPECT_EQ(full::MateMoves(result.score), c.mateIn) << c.fen;
+            EXPECT_EQ(fullold::MateMoves(result.score), c.mateIn) << c.fen;
         } else {
             EXPECT_GE(result.score, 300) << c.fen;
         }
@@ -170,12 +170,12 @@ TEST_F(FullTest, MatesAndWinningCapturesAtFixedDepth) {
 
 // The protocol's mate form both ways, centipawns otherwise.
 TEST_F(FullTest, MateMoves) {
-    EXPECT_EQ(full::MateMoves(full::mateValue - 1), 1);
-    EXPECT_EQ(full::MateMoves(full::mateValue - 3), 2);
-    EXPECT_EQ(full::MateMoves(-full::mateValue + 2), -1);
-    EXPECT_EQ(full::MateMoves(-full::mateValue + 4), -2);
-    EXPECT_EQ(full::MateMoves(full::mateBound), 0);
-    EXPECT_EQ(full::MateMoves(57), 0);
+    EXPECT_EQ(fullold::MateMoves(fullold::mateValue - 1), 1);
+    EXPECT_EQ(fullold::MateMoves(fullold::mateValue - 3), 2);
+    EXPECT_EQ(fullold::MateMoves(-fullold::mateValue + 2), -1);
+    EXPECT_EQ(fullold::MateMoves(-fullold::mateValue + 4), -2);
+    EXPECT_EQ(fullold::MateMoves(fullold::mateBound), 0);
+    EXPECT_EQ(fullold::MateMoves(57), 0);
 }
 
 // The null move gives back the key and rights it found.
@@ -253,7 +253,7 @@ class FullHostTest : public FullTest {
 // print; nothing is printed, and the line's nodes are given back.
 TEST_F(FullHostTest, ThinkingGoesToTheHost) {
     Start("r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", true);
-    full::ClearSearchState();
+    fullold::ClearSearchState();
     testing::internal::CaptureStdout();
     const SearchResult result = Think(Request(4));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -265,7 +265,7 @@ TEST_F(FullHostTest, ThinkingGoesToTheHost) {
         EXPECT_EQ(report.depth, int(i) + 1);
         EXPECT_EQ(report.bound, ScoreBound::Exact);
         EXPECT_EQ(report.mateMoves, 1);
-        EXPECT_EQ(report.score, full::mateValue - 1);
+        EXPECT_EQ(report.score, fullold::mateValue - 1);
         EXPECT_GT(report.nodes, 0u);
         EXPECT_EQ(recorder->firstMoves[i], " h5xf7 ");
     }
@@ -277,7 +277,7 @@ TEST_F(FullHostTest, ThinkingGoesToTheHost) {
     // A quiet score is centipawns, no mate.
     recorder->thoughts.clear();
     Start("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", true);
-    full::ClearSearchState();
+    fullold::ClearSearchState();
     Think(Request(3));
     ASSERT_FALSE(recorder->thoughts.empty());
     EXPECT_EQ(recorder->thoughts.back().mateMoves, 0);
@@ -295,7 +295,7 @@ TEST_F(FullHostTest, ThePlayedMoveHeadsTheLastLine) {
             recorder->thoughts.clear();
             recorder->firstMoves.clear();
             Start(fen, true);
-            full::ClearSearchState();
+            fullold::ClearSearchState();
             SearchRequest request = Request(60);
             request.nodeLimit = limit;
             request.watchInput = 1;  // the node limit is looked at with the input
@@ -345,12 +345,12 @@ int moveNowCalls = 0;
 constexpr uint64_t moveNowAfter = 30000;
 int MoveNowAfterSomeNodes() {
     moveNowCalls++;
-    return full::nodes >= moveNowAfter ? 1 : 0;
+    return fullold::nodes >= moveNowAfter ? 1 : 0;
 }
 
 TEST_F(FullHostTest, MoveNowEndsTheSearch) {
     Start("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", true);
-    full::ClearSearchState();
+    fullold::ClearSearchState();
     moveNowCalls = 0;
     SearchRequest request = Request(12);
     request.moveNow = MoveNowAfterSomeNodes;
@@ -360,11 +360,11 @@ TEST_F(FullHostTest, MoveNowEndsTheSearch) {
     EXPECT_NE(result.move.from, 0);
     // Asked every 2048 nodes, the search ends within that many of the
     // answer rather than at the end of its iteration.
-    EXPECT_LT(full::nodes, moveNowAfter + 2048 + 64);
+    EXPECT_LT(fullold::nodes, moveNowAfter + 2048 + 64);
 
     // In analysis the request carries no question to ask.
     moveNowCalls = 0;
-    full::ClearSearchState();
+    fullold::ClearSearchState();
     request = Request(3);
     request.analyze = 1;
     request.moveNow = MoveNowAfterSomeNodes;

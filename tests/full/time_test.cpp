@@ -5,7 +5,7 @@
 // in which every move runs to the most the plan allows never flags.
 #include <gtest/gtest.h>
 
-#include "full/full.h"
+#include "fullold/full.h"
 #include "play/play.h"
 
 namespace {
@@ -46,7 +46,7 @@ Spent PlayControl(const Control& c, bool everyMoveToTheMost) {
         reading.incrementMs = c.incrementMs;
         const TurnBudget budget = PlanClockBudget(reading, state);
         const int32_t toGo = c.movesPerControl > 0 ? c.movesPerControl - i : 0;
-        const full::TimePlan plan = full::PlanMoveTime(clock, toGo, c.incrementMs, budget.hardTimeLimit);
+        const fullold::TimePlan plan = fullold::PlanMoveTime(clock, toGo, c.incrementMs, budget.hardTimeLimit);
         EXPECT_LE(plan.optimumMs, plan.maximumMs) << c.name << " move " << i + 1;
         EXPECT_LE(plan.maximumMs, budget.hardTimeLimit) << c.name << " move " << i + 1;
         EXPECT_GT(plan.optimumMs, 0) << c.name << " move " << i + 1;
@@ -93,10 +93,10 @@ TEST(FullTime, EveryMoveToTheMostStillNeverFlags) {
 // A fixed clock share is no plan: with one move to go the aim is the most
 // the hard stop allows, with forty a small share.
 TEST(FullTime, TheAimFollowsTheMovesToGo) {
-    const full::TimePlan last = full::PlanMoveTime(10000, 1, 0, 2000);
+    const fullold::TimePlan last = fullold::PlanMoveTime(10000, 1, 0, 2000);
     EXPECT_EQ(last.maximumMs, 2000);
     EXPECT_EQ(last.optimumMs, 2000);
-    const full::TimePlan first = full::PlanMoveTime(10000, 40, 0, 2000);
+    const fullold::TimePlan first = fullold::PlanMoveTime(10000, 40, 0, 2000);
     EXPECT_LT(first.optimumMs, 300);
     EXPECT_GT(first.optimumMs, 150);
 }

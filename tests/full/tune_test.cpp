@@ -15,7 +15,7 @@
 
 #include "benchpositions.h"
 #include "boardtest.h"
-#include "full/full.h"
+#include "fullold/full.h"
 #include "openings.h"
 #include "tuning.h"
 #include "weightsfile.h"
@@ -91,11 +91,11 @@ class TuneTest : public testing::Test {
     static const tuning::Data& Traced() {
         static tuning::Data data = [] {
             tuning::Data d;
-            full::EvalTrace trace;
+            fullold::EvalTrace trace;
             int index = 0;
             for (const std::string& fen : TracePositions()) {
                 if (!Load(fen)) continue;
-                full::EvaluateTraced(trace);
+                fullold::EvaluateTraced(trace);
                 d.Add(trace, (index++ % 3) / 2.0);
             }
             return d;
@@ -109,17 +109,17 @@ class TuneTest : public testing::Test {
 // The positions must reach the parts that are not linear (the king attack,
 // the ending rule at both of its factors) and every term of the record.
 TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
-    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
     const std::vector<std::string> fens = TracePositions();
     ASSERT_GE(fens.size(), 500u);
-    std::vector<bool> used(full::weightCount, false);
+    std::vector<bool> used(fullold::weightCount, false);
     int attacked = 0, drawn = 0, eighth = 0, bare = 0, allOn = 0;
-    full::EvalTrace trace;
+    fullold::EvalTrace trace;
     for (const std::string& fen : fens) {
         ASSERT_TRUE(Load(fen)) << fen;
-        const int score = full::Evaluate();
-        EXPECT_EQ(full::EvaluateTraced(trace), score) << fen;
-        EXPECT_EQ(full::Evaluate(), score) << fen;
+        const int score = fullold::Evaluate();
+        EXPECT_EQ(fullold::EvaluateTraced(trace), score) << fen;
+        EXPECT_EQ(fullold::Evaluate(), score) << fen;
         EXPECT_EQ(trace.sideToMove, sideToMove) << fen;
         tuning::Data one;
         one.Add(trace, 0.5);
@@ -127,7 +127,7 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
         const int white = tuning::WhiteScore(s, one.terms.data(), built.data());
         EXPECT_EQ(sideToMove == WHITE ? white : -white, score) << fen;
 
-        for (int i = 0; i < full::weightCount; i++)
+        for (int i = 0; i < fullold::weightCount; i++)
             if (trace.coefficient[i]) used[i] = true;
         for (int c = 0; c < 2; c++)
             if (tuning::AttackPenalty(s, c, built.data()) > 0) attacked++;
@@ -161,9 +161,9 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
 TEST_F(TuneTest, GradientIsTheErrorsSlope) {
     const tuning::Data& data = Traced();
     ASSERT_GE(data.samples.size(), 500u);
-    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
     std::vector<double> w(built.begin(), built.end());
-    for (int i = 0; i < full::weightCount; i++) w[i] += (i % 5) - 2;
+    for (int i = 0; i < fullold::weightCount; i++) w[i] += (i % 5) - 2;
     const double k = tuning::FitK(data, w.data());
     std::vector<double> grad;
     const double error = tuning::Gradient(data, w.data(), k, 1, grad);
@@ -173,13 +173,13 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
 
     const auto at = [](std::size_t memberOffset, int index) { return int(memberOffset / sizeof(int)) + index; };
     const int offsets[] = {
-        at(offsetof(full::Weights, material), 0),          at(offsetof(full::Weights, material), 3),
-        at(offsetof(full::Weights, pieceSquare), 2 * 28),   at(offsetof(full::Weights, pieceSquare), 128 * 5 + 2 * 6 + 1),
-        at(offsetof(full::Weights, queenMobility), 2 * 10), at(offsetof(full::Weights, passed), 2 * 5 + 1),
-        at(offsetof(full::Weights, passedEnemyKing), 1),    at(offsetof(full::Weights, kingShelter), 0),
-        at(offsetof(full::Weights, kingAttackWeight), 1),   at(offsetof(full::Weights, kingAttackWeight), 4),
-        at(offsetof(full::Weights, kingAttackScale), 2),    at(offsetof(full::Weights, kingAttackScale), 3),
-        at(offsetof(full::Weights, tempo), 0),              at(offsetof(full::Weights, tempo), 1),
+        at(offsetof(fullold::Weights, material), 0),          at(offsetof(fullold::Weights, material), 3),
+        at(offsetof(fullold::Weights, pieceSquare), 2 * 28),   at(offsetof(fullold::Weights, pieceSquare), 128 * 5 + 2 * 6 + 1),
+        at(offsetof(fullold::Weights, queenMobility), 2 * 10), at(offsetof(fullold::Weights, passed), 2 * 5 + 1),
+        at(offsetof(fullold::Weights, passedEnemyKing), 1),    at(offsetof(fullold::Weights, kingShelter), 0),
+        at(offsetof(fullold::Weights, kingAttackWeight), 1),   at(offsetof(fullold::Weights, kingAttackWeight), 4),
+        at(offsetof(fullold::Weights, kingAttackScale), 2),    at(offsetof(fullold::Weights, kingAttackScale), 3),
+        at(offsetof(fullold::Weights, tempo), 0),              at(offsetof(fullold::Weights, tempo), 1),
     };
     for (int offset : offsets) {
         const double h = 1e-3;
@@ -197,7 +197,7 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
 // Results that are exactly sigmoid(K0 * score) are fitted with K0.
 TEST_F(TuneTest, FitFindsTheScaleOfTheResults) {
     tuning::Data data = Traced();
-    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
     for (const double k0 : {0.002, 0.0065, 0.02}) {
         for (tuning::Sample& s : data.samples)
             s.result = float(tuning::Sigmoid(k0, tuning::WhiteScore(s, data.terms.data(), built.data())));
@@ -218,7 +218,7 @@ TEST_F(TuneTest, WeightsFileRoundTrip) {
     ASSERT_TRUE(in);
     std::stringstream source;
     source << in.rdbuf();
-    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
     const std::string written = weightsfile::WeightsSource(built, {"a header", "", "of three lines"});
     EXPECT_EQ(FromInclude(written), FromInclude(source.str()));
     EXPECT_EQ(written.rfind("// SPDX-License-Identifier: GPL-3.0-or-later\n// a header\n//\n// of three lines\n#include", 0),
@@ -229,11 +229,11 @@ TEST_F(TuneTest, WeightsFileRoundTrip) {
     EXPECT_EQ(parsed, built);
 
     weightsfile::Numbers changed = built;
-    for (int i = 0; i < full::weightCount; i++) changed[i] = (i * 37) % 1001 - 500;
+    for (int i = 0; i < fullold::weightCount; i++) changed[i] = (i * 37) % 1001 - 500;
     ASSERT_TRUE(weightsfile::ParseWeightsSource(weightsfile::WeightsSource(changed, {"x 1, -2"}), parsed));
     EXPECT_EQ(parsed, changed);
-    const full::Weights record = weightsfile::ToWeights(changed);
-    EXPECT_EQ(record.tempo.eg, changed[full::weightCount - 1]);
+    const fullold::Weights record = weightsfile::ToWeights(changed);
+    EXPECT_EQ(record.tempo.eg, changed[fullold::weightCount - 1]);
     EXPECT_EQ(record.material[0].mg, changed[0]);
 
     // The last pair, the tempo's, with a number less and one more.
@@ -281,10 +281,10 @@ TEST_F(TuneTest, RandomOpeningsComeAgainWithTheirSeed) {
         EXPECT_EQ(sideToMove, WHITE) << fen;
         EXPECT_FALSE(selfplay::LegalMoves().empty()) << fen;
         settings.full_strength = 1;
-        full::ClearSearchState();
-        full::ToolLimits limits;
+        fullold::ClearSearchState();
+        fullold::ToolLimits limits;
         limits.nodes = rules.nodes;
-        EXPECT_LE(std::abs(full::SearchFor(limits).score), rules.margin) << fen;
+        EXPECT_LE(std::abs(fullold::SearchFor(limits).score), rules.margin) << fen;
         settings.full_strength = 0;
     }
 

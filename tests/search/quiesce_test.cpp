@@ -11,7 +11,7 @@
 
 #include "reference_search.h"
 #include "search_setup.h"
-#include "search/internals.h"
+#include "classic/internals.h"
 
 namespace {
 

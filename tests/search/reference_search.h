@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "board/board.h"
-#include "eval/eval.h"
-#include "search/search.h"
+#include "classic/eval.h"
+#include "classic/search.h"
 
 namespace searchtest {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "eval/eval.h"
-#include "search/search.h"
+#include "classic/eval.h"
+#include "classic/search.h"
 
 namespace searchtest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "eval/eval.h"
-#include "search/search.h"
+#include "classic/eval.h"
+#include "classic/search.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "board/board.h"
-#include "eval/eval.h"
-#include "search/search.h"
+#include "classic/eval.h"
+#include "classic/search.h"
 
 namespace boardtest {
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The layers' boundary, read from the source text: the core (board, eval,
-# search, and the full-strength sibling full) speaks no protocol and touches no operating system (that is the
+# The layers' boundary, read from the source text: the core (board, the
+# classic engine and the full-strength one) speaks no protocol and touches no operating system (that is the
 # host's and the platform file's), and every folder includes only the
 # folders below it. Prints each offence and exits 1 on any.
 set -u
@@ -13,15 +13,15 @@ offence() { echo "$1"; status=1; }
 while IFS= read -r hit; do
     offence "core calls outside the engine: $hit"
 done < <(grep -nE '\b(printf|puts|fputs|fprintf|snprintf|fopen|fgets|getchar|stdin|stdout|poll|gettimeofday|time|signal|exit|_exit|abort_if|system)\s*\(|\bstd(in|out|err)\b' \
-         "$src"/board/*.{h,cpp} "$src"/eval/*.{h,cpp} "$src"/search/*.{h,cpp} "$src"/full/*.{h,cpp} 2>/dev/null | grep -vE '^[^:]+:[0-9]+:\s*//')
+         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null | grep -vE '^[^:]+:[0-9]+:\s*//')
 
 # 2. System and C input/output headers (the sanitizer's only where a
 #    sanitizer build asks for it).
 while IFS= read -r hit; do
     offence "core includes a system header: $hit"
 done < <(grep -nE '#include\s*<(cstdio|stdio\.h|ctime|time\.h|csignal|signal\.h|unistd\.h|poll\.h|fcntl\.h|io\.h|windows\.h|sys/[^>]*)>' \
-         "$src"/board/*.{h,cpp} "$src"/eval/*.{h,cpp} "$src"/search/*.{h,cpp} "$src"/full/*.{h,cpp} 2>/dev/null)
-for file in "$src"/board/*.{h,cpp} "$src"/eval/*.{h,cpp} "$src"/search/*.{h,cpp} "$src"/full/*.{h,cpp}; do
+         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null)
+for file in "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp}; do
     [ -f "$file" ] || continue
     if grep -q '#include\s*<sanitizer/' "$file" && ! grep -q '__SANITIZE_ADDRESS__' "$file"; then
         offence "core includes the sanitizer's header unconditionally: $file"
@@ -39,16 +39,17 @@ done < <(grep -rnE '#include\s*<(unistd\.h|poll\.h|fcntl\.h|io\.h|windows\.h|sys
 #    listed after it.
 allowed() {
     case "$1" in
-        host) echo "host platform" ;;
+        host) echo "host platform contract" ;;
         platform) echo "platform" ;;
-        board) echo "board host" ;;
-        eval) echo "eval board host" ;;
-        search) echo "search eval board host" ;;
-        full) echo "full search eval board host" ;;
+        contract) echo "contract" ;;
+        board) echo "board host contract" ;;
+        classic) echo "classic board host contract" ;;
+        full) echo "full host contract" ;;
+        fullold) echo "fullold full classic board host contract" ;;
         *) echo "" ;;  # front ends may include every layer below them
     esac
 }
-for dir in host platform board eval search full; do
+for dir in host platform contract board classic full fullold; do
     permitted=$(allowed "$dir")
     while IFS= read -r line; do
         target=$(sed -nE 's/.*#include\s*"([a-z]+)\/.*/\1/p' <<<"${line#*:*:}")

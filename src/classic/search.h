@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "eval/eval.h"
+#include "classic/eval.h"
 #include "host/host.h"
 
 // ---------------------------------------------------------------------------

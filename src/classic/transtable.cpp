@@ -5,7 +5,7 @@
 // entry and the replacement policies.
 #include <cmath>
 
-#include "search/search.h"
+#include "classic/search.h"
 
 // The switches; InitTransTable puts them at their defaults at each game
 // initialisation, and only tests change them.

@@ -3,9 +3,9 @@
 // on one square, each side taking with its cheapest attacker. Squares whose
 // piece has already taken part count as empty, so sliders behind it (x-ray
 // attackers) join in their turn.
-#include "full/full.h"
+#include "fullold/full.h"
 
-namespace full {
+namespace fullold {
 
 namespace {
 
@@ -113,4 +113,4 @@ int See(const Move& move) {
     return gain[0];
 }
 
-}  // namespace full
+}  // namespace fullold

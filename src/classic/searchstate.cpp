@@ -2,7 +2,7 @@
 // Search state shared by the driver, the alpha-beta search, quiescence and
 // the output: the records of the search in progress, the history counters
 // and the refutation lines of the root moves.
-#include "search/search.h"
+#include "classic/search.h"
 
 SearchCounters searchCounters;
 SearchState searchState;

@@ -6,7 +6,7 @@
 // raises the draw flags before each engine search.
 #include <cstring>
 
-#include "eval/eval.h"
+#include "classic/eval.h"
 
 namespace {
 

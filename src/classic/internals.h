@@ -3,7 +3,7 @@
 // nobody else uses: the move heaps, the table prefetches, the leaf count.
 #pragma once
 
-#include "search/search.h"
+#include "classic/search.h"
 
 // Starts loading the current position's first slot into the cache. Called
 // right after a move is made, so that the miss overlaps the work a node does

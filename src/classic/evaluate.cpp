@@ -3,7 +3,7 @@
 // test that recognises mate and stalemate without generating moves. It runs
 // at every quiescence node, so everything here walks the precomputed square
 // tables and stops at the first legal move it finds.
-#include "eval/eval.h"
+#include "classic/eval.h"
 #include "host/host.h"
 
 namespace {

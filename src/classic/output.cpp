@@ -3,7 +3,7 @@
 // statistics of a search, handed to the host, which words them.
 #include <cmath>
 
-#include "search/search.h"
+#include "classic/search.h"
 
 // Both clock readings are whole milliseconds, but their difference as a
 // double can land a hair below the true value (0.5 s as 0.4999999); rounding

@@ -2,9 +2,9 @@
 // The thinking line of the full-strength search, once per finished
 // iteration, and the end of the game at the root: both handed to the host,
 // which words them in its protocol. This mode prints nothing itself.
-#include "full/full.h"
+#include "fullold/full.h"
 
-namespace full {
+namespace fullold {
 
 int MateMoves(int score) {
     if (score > mateBound) return (mateValue - score + 1) / 2;
@@ -48,4 +48,4 @@ void ReportIteration(const SearchRequest& request, int depth, int selectiveDepth
 
 void ReportGameEnd(bool mated) { CurrentHost().SearchEnded(mated ? RootEnd::Mated : RootEnd::Stalemate); }
 
-}  // namespace full
+}  // namespace fullold

@@ -5,7 +5,7 @@
 // limit, shortest mate, lost position, and in analysis a waiting input line).
 #include <cstring>
 
-#include "search/internals.h"
+#include "classic/internals.h"
 
 namespace {
 

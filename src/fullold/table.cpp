@@ -15,9 +15,9 @@
 // the depth, and the bound with the age of the search that stored it.
 #include <cstring>
 
-#include "full/full.h"
+#include "fullold/full.h"
 
-namespace full {
+namespace fullold {
 
 namespace {
 
@@ -140,4 +140,4 @@ uint16_t PackMove(const Move& move) {
     return uint16_t(compact(move.from) | (compact(move.to) << 6) | (promotion << 12));
 }
 
-}  // namespace full
+}  // namespace fullold

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "full/full.h"
+#include "fullold/full.h"
 
-namespace full {
+namespace fullold {
 
 Features features;
 uint64_t nodes = 0;
@@ -741,6 +741,6 @@ TimePlan PlanMoveTime(int64_t clockMs, int32_t movesToGo, int32_t incrementMs, i
     return plan;
 }
 
-}  // namespace full
+}  // namespace fullold
 
-SearchResult ThinkFullStrength(const SearchRequest& request) { return full::Think(request); }
+SearchResult ThinkFullStrength(const SearchRequest& request) { return fullold::Think(request); }

@@ -5,7 +5,7 @@
 // draws, the table, last iteration's refutation move and the table's move.
 // Only then are the moves generated and taken best-first from a lazy heap.
 // Every node hands its caller the line that explains its score.
-#include "search/internals.h"
+#include "classic/internals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "eval/eval.h"
+#include "classic/eval.h"
 #include "host/host.h"
 
 // The values in force; at process start every key has its default.

@@ -12,9 +12,18 @@
 #include <cstdint>
 
 #include "full/weights.h"
-#include "search/search.h"
+#include "classic/search.h"
 
-namespace full {
+namespace fullold {
+
+using full::Pair;
+using full::Weights;
+using full::weightCount;
+using full::weights;
+using full::WeightOffset;
+// The weights the evaluation reads: the compiled-in ones, unless a tool
+// (self-play of one weight set against another) points elsewhere.
+extern const Weights* activeWeights;
 
 constexpr int mateValue = 32000;
 constexpr int mateBound = mateValue - 1000;  // |score| above it: a mate
@@ -157,4 +166,4 @@ void ReportGameEnd(bool mated);
 // (< 0), or 0 for a score that is no mate.
 int MateMoves(int score);
 
-}  // namespace full
+}  // namespace fullold

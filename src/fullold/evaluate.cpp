@@ -11,10 +11,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "full/full.h"
+#include "fullold/full.h"
 #include "full/weights.h"
 
-namespace full {
+namespace fullold {
 
 const Weights* activeWeights = &weights;
 
@@ -348,4 +348,4 @@ int Evaluate() { return EvaluateWith<Accumulator>(nullptr); }
 
 int EvaluateTraced(EvalTrace& trace) { return EvaluateWith<TracingAccumulator>(&trace); }
 
-}  // namespace full
+}  // namespace fullold

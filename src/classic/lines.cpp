@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/poison.h"
-#include "search/search.h"
+#include "classic/search.h"
 
 // PathMove nodes alive; back to its earlier value after every search.
 uint16_t pathMoveCount = 0;

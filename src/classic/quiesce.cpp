@@ -6,7 +6,7 @@
 // score. CompareMoves orders every move list of the engine: the root list,
 // the interior nodes' heaps and the quiescence heaps, all of them built by
 // SiftDown.
-#include "search/internals.h"
+#include "classic/internals.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // lives here, in the lowest layer that reaches every table it builds.
 #include <cstring>
 
-#include "search/search.h"
+#include "classic/search.h"
 
 int SetUpGame(const char* fen, uint32_t keySeed, int32_t tableBits) {
     // 1. The keys the position will be hashed with.
