@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "contract/contract.h"
+
 struct PathMove;
 struct SearchRequest;
 
@@ -97,6 +99,13 @@ struct ThinkingReport {
     int selectiveDepth;  // deepest ply reached, 0 when the search does not keep it
     int tableUse = -1;   // thousandths of the table in use by this search, -1 when the search does not say
     const PathMove* line;
+    // An engine that keeps no PathMove lines (the full-strength one) gives
+    // its line as plain moves instead, with line null; request is null then
+    // too, and the front end shows the line as its own settings say.
+    const PlainMove* plainLine = nullptr;
+    int plainLength = 0;
+    int multiPv = 0;     // the line's rank among several (1 = best), 0 when the search shows one line
+    uint64_t nodesPerSecond = 0;  // over every thread, 0 when the search does not say
 };
 
 // A search's root has no legal move: the side to move is mated, or stalemated.
