@@ -55,9 +55,6 @@ void SortMoves(Move* list, int count) {
 }
 
 SearchResult Think(const SearchRequest& request) {
-    // The full-strength mode has a search of its own (src/full).
-    if (settings.full_strength) return ThinkFullStrength(request);
-
     // 1. Clocks, counters and the one-shot stop request. The rate of the
     //    node line belongs to this search: when no iteration runs, an
     //    earlier search's time must not be reported with its nodes.

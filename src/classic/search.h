@@ -181,12 +181,6 @@ struct SearchRequest {
     int32_t mateMoves = 0;         // stop on a mate in this many moves or fewer (0: only the shortest-mate rule)
     const Move* rootMoves = nullptr;  // search only these root moves (legal ones; none: all)
     int32_t rootMoveCount = 0;
-    // The clock as the front end knows it, for a search that plans its own
-    // time within timeBudget's hard limit (the full-strength one); the
-    // classic search plans with timeBudget alone. 0: not on a clock.
-    int64_t clockMs = 0;
-    int32_t movesToGo = 0;         // own moves to the next control (0: sudden death or unknown)
-    int32_t incrementMs = 0;       // added to the clock after every move
 };
 
 // What the search found.
@@ -266,10 +260,6 @@ inline constexpr auto& stoppedByClock = searchState.stoppedByClock;
 inline constexpr auto& lastInputPoll = searchState.lastInputPoll;
 
 SearchResult Think(const SearchRequest& request);
-// The full-strength mode's search (settings key full_strength), which Think
-// hands the request to. It is defined by the sibling folder src/full, which
-// builds on this layer; declaring it here keeps every include pointing down.
-SearchResult ThinkFullStrength(const SearchRequest& request);
 void SortMoves(Move* list, int count);
 int16_t Search(int8_t depth, int16_t alpha, int16_t beta, PathMove** line);
 // probed: the caller's probe of this position (depth -1 for a miss), or

@@ -13,6 +13,9 @@ namespace platform {
 int64_t Milliseconds();
 // Seconds of the calendar, the seed of keys drawn anew for every game.
 uint32_t CalendarSeconds();
+// The machine's memory in bytes (0 when it cannot be told): the most a
+// transposition table may ask for.
+uint64_t PhysicalMemoryBytes();
 // A line of input, or the end of input, waits on standard input; nothing
 // is read, so the command loop sees the line afterwards.
 bool InputWaiting();

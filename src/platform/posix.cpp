@@ -2,7 +2,6 @@
 // The platform on POSIX systems (Linux and the like).
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,10 +20,18 @@ void OnInterrupt(int signalNumber) { signal(signalNumber, OnInterrupt); }
 
 }  // namespace
 
+// A clock that never steps back or jumps when the system's time is set:
+// only differences of its readings are ever used.
 int64_t Milliseconds() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    return int64_t(now.tv_sec) * 1000 + now.tv_usec / 1000;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
 }
 
 uint32_t CalendarSeconds() { return uint32_t(time(nullptr)); }

@@ -131,6 +131,12 @@ int64_t Milliseconds() {
 
 uint32_t CalendarSeconds() { return uint32_t(time(nullptr)); }
 
+uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? uint64_t(status.ullTotalPhys) : 0;
+}
+
 // Bytes in the pipe, or its end (the peek fails once the relay has closed
 // it): either way the command loop has something to read. Input that is
 // no pipe (the relay could not start) is taken to be ready, so that the

@@ -62,6 +62,23 @@ int LineWaiting() {
     return !readAhead.empty() || inputEnded || platform::InputWaiting();
 }
 
+bool PeekInputLine(std::string& line) {
+    while (!inputEnded && platform::InputWaiting()) ReadMoreInput();
+    const size_t lineEnd = readAhead.find('\n');
+    if (lineEnd == std::string::npos) return false;
+    line.assign(readAhead, 0, lineEnd);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void DropInputLine() {
+    const size_t lineEnd = readAhead.find('\n');
+    readAhead.erase(0, lineEnd == std::string::npos ? readAhead.size() : lineEnd + 1);
+    moveNowScanned = 0;
+}
+
+bool InputEnded() { return inputEnded && readAhead.find('\n') == std::string::npos; }
+
 int MoveNowAsked() {
     while (!inputEnded && platform::InputWaiting()) ReadMoreInput();
     // Only whole lines count; a "?" is a line whose first word it is.

@@ -76,7 +76,10 @@ int PrepareGameSearch(bool gameHasMoves) {
     return switched;
 }
 
-SearchResult SearchSideToMove(const SearchRequest& request) {
+PlayOutcome SearchSideToMove(const SearchRequest& request, const GoLimits& limits) {
     SetEngineSide(sideToMove);
-    return Think(request);
+    if (FullStrengthChosen()) return SearchFullStrength(request, limits);
+    PlayOutcome outcome;
+    outcome.result = Think(request);
+    return outcome;
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "classic/search.h"
+#include "contract/contract.h"
 
 // The engine's version, as both protocols name the engine (the build reads
 // its number from here).
@@ -58,8 +60,58 @@ TurnBudget PlanFixedTime(int64_t milliseconds);
 // returns 1 when it happened now, for the front end to announce) and, when
 // the game has moves, the material analysis.
 int PrepareGameSearch(bool gameHasMoves);
-// Searches the side to move and returns what the search found.
-SearchResult SearchSideToMove(const SearchRequest& request);
+// What a search of the side to move found, by either engine: the move on
+// the front end's board and the score in the classic units the resignation
+// and draw rules read; for full strength also the expected reply.
+struct PlayOutcome {
+    SearchResult result;
+    PlainMove ponder;
+    int centipawns = 0;
+    int mateMoves = 0;
+};
+
+// Searches the side to move with the engine chosen (FullStrengthChosen):
+// the classic engine reads request, the full-strength one the GUI's raw
+// limits (and of request only the depth: 0 asks for no move, below 0 for
+// the first legal one, and stopAtOnce for a single iteration).
+PlayOutcome SearchSideToMove(const SearchRequest& request, const GoLimits& limits);
+
+// ---------------------------------------------------------------------------
+// The full-strength engine (fullstrength.cpp)
+// ---------------------------------------------------------------------------
+// Full strength plays when the settings in force say so, or a front end has
+// forced it (the command-line switch, the UCI default).
+bool FullStrengthChosen();
+void ForceFullStrength(bool on);
+
+// What the front ends set of the full-strength engine: UCI options, CECP
+// commands and feature options.
+constexpr int maximumThreads = 256;
+constexpr int maximumMultiPv = 256;
+struct FullStrengthSettings {
+    int threads = 1;
+    int multiPv = 1;
+    int64_t moveOverheadMs = 30;
+    int64_t hashMegabytes = 64;
+};
+const FullStrengthSettings& CurrentFullStrengthSettings();
+// Takes the settings; a new table size is allocated at once. Returns the
+// reason when the table could not be had (the old one stays), else null.
+const char* ApplyFullStrengthSettings(const FullStrengthSettings& wanted);
+// The largest table this machine can give the full-strength engine, in megabytes.
+int64_t MaximumHashMegabytes();
+// A new game: table, histories, killers and counter-moves forgotten.
+void NewFullStrengthGame();
+// Thousandths of its table holding entries of the last search.
+int FullStrengthTableUse();
+
+// SearchSideToMove's branch for full strength.
+PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& limits);
+
+// The move between the front end's board and the engines' contract.
+PlainMove PlainFromBoard(const Move& move);
+// The legal move of the front end's board that the plain move names; false when none.
+bool BoardFromPlain(const PlainMove& plain, Move& move);
 
 // ---------------------------------------------------------------------------
 // Standard input (input.cpp)
@@ -73,3 +125,10 @@ int LineWaiting();
 // A game search's look at the input: reads what is waiting without
 // blocking, keeps it for the loop, and answers 1 when a "?" line is in it.
 int MoveNowAsked();
+// Reads what is waiting without blocking; the first whole line read ahead
+// (its line end taken off), or false when no whole line is there yet.
+bool PeekInputLine(std::string& line);
+// Takes the first line read ahead out of the input.
+void DropInputLine();
+// Nothing more will come: the end of input, and no whole line is left.
+bool InputEnded();

@@ -95,6 +95,28 @@ void PrintChatLine(const ThinkingReport& report) {
     printf("\n");
 }
 
+// A line of plain moves (the full-strength engine's) as PathMove nodes, so
+// that it prints in the same columns and notation as every other line: each
+// node's text is made in its own position, played on the game's board and
+// taken back. Null when the line is empty or a move does not fit.
+PathMove* PathFromPlain(const PlainMove* moves, int length) {
+    PathMove* first = nullptr;
+    PathMove** tail = &first;
+    int played = 0;
+    for (int i = 0; i < length; i++) {
+        Move move{};
+        if (!BoardFromPlain(moves[i], move)) break;
+        PathMove* node = NewPathMove();
+        SetPathMove(node, move);
+        *tail = node;
+        tail = &node->next;
+        MakeMove(move);
+        played++;
+    }
+    while (played-- > 0) UnmakeMove();
+    return first;
+}
+
 class CecpHostImpl final : public Host {
 public:
     int64_t Milliseconds() override { return platform::Milliseconds(); }
@@ -108,6 +130,18 @@ public:
     // The first matching rule decides: a mate found in an edited position,
     // then the server relay, then the plain "post" output.
     void Thinking(const ThinkingReport& report) override {
+        if (report.request == nullptr) {
+            // A search without a classic request shows as the protocol
+            // state says now.
+            if (!icsMode && !postMode) return;
+            ThinkingReport copy = report;
+            PathMove* line = PathFromPlain(report.plainLine, report.plainLength);
+            copy.line = line;
+            if (icsMode) PrintChatLine(copy);
+            else PrintPlainLine(copy, false);
+            FreePath(line);
+            return;
+        }
         const SearchRequest& shown = *report.request;
         if (report.shortestMate) {
             if (shown.post) PrintPlainLine(report, true);

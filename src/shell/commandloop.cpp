@@ -102,7 +102,7 @@ void RunAnalysis() {
     SearchRequest request = MakeSearchRequest(80);
     request.timeBudget = depthOnlyBudget;
     request.hardTimeLimit = 0;
-    const SearchResult result = Think(request);
+    const SearchResult result = SearchSideToMove(request, MakeGoLimits()).result;
     lastScore = result.score;
     ActOnSearchEnd(result);
     // Mate or stalemate is announced once; anything else is analysed again
@@ -125,6 +125,15 @@ bool ShapedLikeMove(const char* word) {
 }
 
 void IgnoreCommand() {}
+
+// An increment word of "level": seconds, with a decimal fraction if any;
+// anything unreadable, negative or past a day counts as none.
+int32_t IncrementMilliseconds(const char* word) {
+    char* end = nullptr;
+    const double seconds = strtod(word, &end);
+    if (end == word || *end != '\0' || !(seconds > 0) || seconds > 86400) return 0;
+    return int32_t(seconds * 1000 + 0.5);
+}
 
 void GoCommand() {
     EnsureGame();
@@ -156,6 +165,7 @@ void ProtoverCommand() {
     printf("feature memory=1\n");
     printf("feature name=1\n");
     printf("feature analyze=1\n");
+    if (FullStrengthChosen()) OfferFullStrengthFeatures();
     printf("feature done=1\n");
 }
 
@@ -170,6 +180,12 @@ void MemoryCommand() {
     int megabytes;
     if (!ReadNumber(megabytes)) return;
     if (memoryCommandAllowed) hashSizeBits = MemoryCommandBits(megabytes);
+    // Full strength's table has no size steps and may be far larger; one
+    // the machine cannot give is refused and the table in force stays.
+    if (megabytes < 1 || megabytes > MaximumHashMegabytes()) return;
+    FullStrengthSettings wanted = CurrentFullStrengthSettings();
+    wanted.hashMegabytes = megabytes;
+    ApplyFullStrengthSettings(wanted);
 }
 
 // "ics -" turns chat output off, "ics" with any other text on.
@@ -190,6 +206,7 @@ void NewCommand() {
     // search of this one short.
     moveNowRequest = 0;
     InitGame();
+    NewFullStrengthGame();
     positionRefused = 0;
     SetEngineSide(BLACK);
     movesPlayed = 0;
@@ -288,10 +305,16 @@ void TimeCommand() {
     if (ReadNumber(centiseconds)) ClockCommand(centiseconds);
 }
 
-// "level MPS BASE INC": only the moves per control are used.
+// "level MPS BASE INC": the classic budget uses only the moves per control;
+// the increment (seconds, perhaps with a fraction) is kept for full
+// strength. BASE (minutes or minutes:seconds) comes again with every "time".
 void LevelCommand() {
     int moves;
-    if (ReadNumber(moves)) SetLevel(moves);
+    if (!ReadNumber(moves)) return;
+    SetLevel(moves);
+    char base[256], increment[256];
+    levelIncrementMs = 0;
+    if (ReadWord(base) && ReadWord(increment)) levelIncrementMs = IncrementMilliseconds(increment);
 }
 
 // A "?" read here comes while the engine is not thinking, and is ignored:
@@ -316,6 +339,31 @@ void NopostCommand() {
 void XboardCommand() {
     xboardMode = 1;
     printf("feature done=0\n");
+}
+
+void EasyCommand() { ponderWanted = 0; }
+void HardCommand() { ponderWanted = 1; }
+
+// "cores N": threads for full strength (the classic mode has one).
+void CoresCommand() {
+    int cores;
+    if (!ReadNumber(cores)) return;
+    if (cores < 1 || cores > maximumThreads) {
+        printf("Error (cores %d: full strength takes 1 to %d): cores\n", cores, maximumThreads);
+        return;
+    }
+    FullStrengthSettings wanted = CurrentFullStrengthSettings();
+    wanted.threads = cores;
+    ApplyFullStrengthSettings(wanted);
+}
+
+// "option NAME=VALUE" from the engine-settings dialog (the features of
+// full strength); the rest of the line after the word.
+void OptionCommand() {
+    const char* text = strlen(lineBuffer) > 7 ? lineBuffer + 7 : "";
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    SetFeatureOption(line);
 }
 
 struct Command {
@@ -352,8 +400,10 @@ const Command commandTable[] = {
     {"analyze", AnalyzeCommand},
     {"time", TimeCommand},
     {"level", LevelCommand},
-    {"easy", IgnoreCommand},  // the engine never thinks on the opponent's time
-    {"hard", IgnoreCommand},
+    {"easy", EasyCommand},  // the classic mode never thinks on the opponent's time
+    {"hard", HardCommand},
+    {"cores", CoresCommand},
+    {"option", OptionCommand},
     {"accepted", IgnoreCommand},
     {"?", MoveNowCommand},
     {"computer", IgnoreCommand},
@@ -435,6 +485,8 @@ void CommandLoop() {
         if (engineSide == sideToMove && forceMode == 0 && analyzeMode == 0) {
             if (PositionRefused()) continue;
             if (!EngineTurn()) return;
+            // The opponent's time, if the engine is to think on it.
+            if (!PonderIfWanted()) return;
             continue;
         }
         // 2. One line of at most 255 characters; the rest of a longer line

@@ -34,13 +34,41 @@ SearchRequest MakeSearchRequest(int8_t depth) {
     request.previousScore = lastScore;
     // A "?" sent while a game search runs stops it (analysis stops at any input).
     if (!analyzeMode) request.moveNow = MoveNowAsked;
-    // The clock for a search that plans its own time. movesPlayed counts
-    // the plies of both sides, so the engine has made half of them.
-    if (!analyzeMode && budgetFromClock) {
-        request.clockMs = int64_t(engineClock) * 10;
-        request.movesToGo = suddenDeath ? 0 : movesPerControl - (movesPlayed / 2) % movesPerControl;
-    }
     return request;
+}
+
+namespace {
+
+bool MoveNowWanted() { return MoveNowAsked() != 0; }
+bool AnyLineWaiting() { return LineWaiting() != 0; }
+
+}  // namespace
+
+GoLimits MakeGoLimits() {
+    GoLimits limits;
+    if (analyzeMode) {
+        limits.infinite = true;
+        limits.stopAsked = AnyLineWaiting;
+        return limits;
+    }
+    limits.stopAsked = MoveNowWanted;
+    limits.depth = maxDepth > 0 ? maxDepth : 1;
+    // The clocks by colour as the contract counts them (White first).
+    const int own = sideToMove == WHITE ? 0 : 1;
+    if (budgetFromClock) {
+        limits.timeMs[own] = int64_t(engineClock) * 10;
+        // "otim" is kept in sixths of its centiseconds.
+        if (opponentClockKnown) limits.timeMs[1 - own] = int64_t(opponentClock) * 6 * 10;
+        limits.incrementMs[0] = limits.incrementMs[1] = levelIncrementMs;
+        // movesPlayed counts the plies of both sides: the engine has made half.
+        limits.movesToGo = suddenDeath ? 0 : movesPerControl - (movesPlayed / 2) % movesPerControl;
+    } else if (fixedTimePerMove) {
+        limits.moveTimeMs = timeBudget;
+    } else if (timeBudget != depthOnlyBudget) {
+        // No clock has come yet: like the classic mode, one iteration.
+        limits.depth = 1;
+    }
+    return limits;
 }
 
 // The search has announced the result; the engine stops playing (it goes
@@ -68,16 +96,26 @@ int EngineTurn() {
 
     // 1. Endgame switch, once per process. 2. Material analysis; it may
     //    raise insufficientMaterial and drawishMaterial.
+    PrepareTurn();
+
+    // 3. The search, with the budget of this turn's clocks.
+    PlanTurnBudget();
+    const GoLimits limits = MakeGoLimits();
+    const PlayOutcome outcome = SearchSideToMove(MakeSearchRequest(maxDepth), limits);
+    predictedReply = outcome.ponder;
+    return FinishTurn(outcome.result);
+}
+
+void PrepareTurn() {
     if (PrepareGameSearch(movesPlayed > 0)) {
         printf("%s", underscoreLine);
         printf("\n[tinHawk] endgame reached\n");
         printf("[tinhawk] activating endgame evaluation\n");
         printf("%s", underscoreLine);
     }
+}
 
-    // 3. The search, with the budget of this turn's clocks.
-    PlanTurnBudget();
-    const SearchResult result = SearchSideToMove(MakeSearchRequest(maxDepth));
+int FinishTurn(const SearchResult& result) {
     lastScore = result.score;
     ActOnSearchEnd(result);
     const Move best = result.move;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/board.h"
 #include "classic/eval.h"
@@ -56,6 +57,7 @@ extern int32_t opponentClockKnown;
 extern int32_t engineClock;
 extern int32_t budgetFromClock;
 extern int32_t fixedTimePerMove;
+extern int32_t levelIncrementMs;
 extern int32_t controlTerm;
 extern int32_t timeAdjust;
 
@@ -88,9 +90,34 @@ void PlayMoveWord(char* word);
 // The engine's turn; returns 0 when the command loop is to end (resignation,
 // draw claim).
 int EngineTurn();
+// The two halves around the search of a turn: the endgame switch and the
+// material analysis before it; after it, the search's result acted on
+// (resignation, claims, offers, the move sent and played). FinishTurn
+// returns as EngineTurn does.
+void PrepareTurn();
+int FinishTurn(const SearchResult& result);
+// The reply the last search expected to the engine's move (full strength;
+// none otherwise), the one a ponder search assumes.
+extern PlainMove predictedReply;
+// Thinks on the opponent's time when full strength is told to ("hard"):
+// after the engine's move, a search of the expected reply's position. If
+// the opponent plays that move, the search goes on as the engine's turn
+// and its move is sent; on any other line it ends and the line is read as
+// usual. Returns 0 when the command loop is to end.
+int PonderIfWanted();
 // The request of a search from the protocol state, with the one-shot "?"
 // taken out of it.
 SearchRequest MakeSearchRequest(int8_t depth);
+// The same search's limits as the GUI gave them, for the full-strength engine.
+GoLimits MakeGoLimits();
+
+// The full-strength features (features.cpp): the protover reply's extra
+// lines, an "option NAME=VALUE", and the dialog's choices laid over the
+// settings file after every reading of it.
+extern int32_t ponderWanted;  // "hard": think on the opponent's time (full strength only)
+void OfferFullStrengthFeatures();
+void SetFeatureOption(const std::string& line);
+void ApplyFeatureOptions();
 // A mate or stalemate at the root ends the game: the engine stops playing.
 void ActOnSearchEnd(const SearchResult& result);
 void AnswerDrawOffer();

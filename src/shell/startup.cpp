@@ -79,6 +79,7 @@ void ApplySettings() {
 void InitGame() {
     // 1. Settings, and what of them the shell keeps itself.
     ReadGameSettings();
+    ApplyFeatureOptions();
     ApplySettings();
     // 2. The keys (from the clock, or from key_seed, which replays a game, a
     //    report or a fuzz case byte for byte), the board with the initial

@@ -52,6 +52,9 @@ int32_t engineClock = 0;
 int32_t budgetFromClock = 0;
 // An "st" is in force: time per move fixed until the next "level" or "st".
 int32_t fixedTimePerMove = 0;
+// The increment of "level" in milliseconds: the full-strength engine plans
+// with it; the classic budget leaves it out.
+int32_t levelIncrementMs = 0;
 // Remaining-plies term of the budget formula, kept between "time" commands.
 int32_t controlTerm = 0;
 // Additive term of the budget formula.

@@ -1,57 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Moves as UCI writes them: from square, to square and the promotion
-// piece in lower case; castling is the king's move (e1g1).
+// Moves as UCI writes them (the board's coordinate text: from square, to
+// square, the promotion piece in lower case; castling is the king's move,
+// e1g1), as strings, and the plain moves of the engines' contract.
 #include <cctype>
 
 #include "uci/uci.h"
 
 namespace uci {
 
-namespace {
-
-void AppendSquare(std::string& text, Square square) {
-    text += char('a' + FileOf(square) - 1);
-    text += char('0' + RankOf(square));
-}
-
-char PromotionLetter(Piece piece) {
-    switch (piece & KIND_BITS) {
-        case QUEEN: return 'q';
-        case ROOK: return 'r';
-        case BISHOP: return 'b';
-        case KNIGHT: return 'n';
-        default: return '\0';
-    }
-}
-
-}  // namespace
-
 std::string CoordinateText(const Move& move) {
-    std::string text;
-    AppendSquare(text, move.from);
-    AppendSquare(text, move.to);
-    if (move.flags & PROMOTION) {
-        const char letter = PromotionLetter(move.promotion);
-        if (letter) text += letter;
-    }
+    char text[6];
+    ::CoordinateText(move, text);
     return text;
 }
 
+// GUIs write moves in lower case; a word in capitals is taken all the same.
 bool FindCoordinateMove(const std::string& word, Move& move) {
     std::string wanted;
     for (char c : word) wanted += char(tolower(static_cast<unsigned char>(c)));
-    MoveList list = nullptr;
-    uint8_t count = 0;
-    GenerateMoves(list, count);
-    bool found = false;
-    for (int i = 0; i < count && !found; i++) {
-        if (CoordinateText(list[i]) == wanted) {
-            move = list[i];
-            found = true;
-        }
-    }
-    FreeMoveList(list);
-    return found;
+    return ::FindCoordinateMove(wanted.c_str(), move);
+}
+
+std::string PlainText(const PlainMove& move) {
+    std::string text = {char('a' + move.from % 8), char('1' + move.from / 8), char('a' + move.to % 8),
+                        char('1' + move.to / 8)};
+    if (move.promotion) text += move.promotion;
+    return text;
 }
 
 }  // namespace uci

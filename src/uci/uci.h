@@ -34,6 +34,7 @@ void MarkSearchStart();
 std::string CoordinateText(const Move& move);
 // The legal move of the current position the word names; false when none.
 bool FindCoordinateMove(const std::string& word, Move& move);
+std::string PlainText(const PlainMove& move);
 
 // Options: the table size, the clear button and every settings key.
 void PrintOptions();
@@ -47,6 +48,8 @@ void ApplyOptionsToSettings();
 int TableBitsWanted();
 // "Clear Hash" was pressed since the last look.
 bool TakeClearHashRequest();
+// The UCI default: full strength unless "Classic Mode" is set.
+void StartInFullStrength();
 
 // The input queue, filled by the reader thread.
 void StartReader();

@@ -47,11 +47,14 @@ public:
     // Every thinking line is shown; the post and chat switches are CECP's.
     void Thinking(const ThinkingReport& report) override {
         const int64_t elapsed = platform::Milliseconds() - searchStartMs;
-        const uint64_t perSecond = elapsed > 0 ? report.nodes * 1000 / uint64_t(elapsed) : 0;
+        const uint64_t perSecond = report.nodesPerSecond   ? report.nodesPerSecond
+                                   : elapsed > 0 ? report.nodes * 1000 / uint64_t(elapsed)
+                                                 : 0;
         std::string line = "info depth " + std::to_string(report.depth);
         // The search keeps no selective depth; the nominal one stands in.
         const int selective = report.selectiveDepth > report.depth ? report.selectiveDepth : report.depth;
         line += " seldepth " + std::to_string(selective);
+        if (report.multiPv > 0) line += " multipv " + std::to_string(report.multiPv);
         if (report.mateMoves != 0) line += " score mate " + std::to_string(report.mateMoves);
         else line += " score cp " + std::to_string(report.centipawns);
         if (report.bound == ScoreBound::Lower) line += " lowerbound";
@@ -64,6 +67,9 @@ public:
             line += " pv";
             for (const PathMove* node = report.line; node != nullptr; node = node->next)
                 line += " " + CoordinateText(node->move);
+        } else if (report.plainLength > 0) {
+            line += " pv";
+            for (int i = 0; i < report.plainLength; i++) line += " " + PlainText(report.plainLine[i]);
         }
         Emit(line);
     }

@@ -77,16 +77,29 @@ void AnswerPassingLines() {
 // An infinite search runs until the GUI says anything else; any other
 // search only until a "stop" or "quit".
 bool infiniteSearch = false;
+// A search on the opponent's time ("go ponder") until "ponderhit" or "stop".
+bool ponderSearch = false;
+bool ponderHitSeen = false;
 
 // Whether the search in progress is to end: the line at the front of the
 // queue is "stop" or "quit" (for an infinite search: any line, or the end
 // of input). A script of commands sent at once, or piped in and ended,
 // thus runs each search to its limits. The caller holds the queue's lock.
 bool StopQueued() {
-    if (lines.empty()) return infiniteSearch && inputEnded;
+    if (lines.empty()) return (infiniteSearch || ponderSearch) && inputEnded;
     if (infiniteSearch) return true;
     const std::string word = FirstWord(lines.front());
     return word == "stop" || word == "quit";
+}
+
+// A "ponderhit" at the front of the queue during a ponder search is taken
+// out of it: the search goes on as the real one. The caller holds the lock.
+void TakePonderHit() {
+    if (ponderSearch && !lines.empty() && FirstWord(lines.front()) == "ponderhit") {
+        lines.pop_front();
+        ponderHitSeen = true;
+        ponderSearch = false;
+    }
 }
 
 // Waits until the GUI ends the search in progress, answering "isready"
@@ -95,9 +108,19 @@ void WaitForStopLine() {
     std::unique_lock<std::mutex> lock(queueMutex);
     for (;;) {
         AnswerPassingLines();
-        if (StopQueued()) return;
+        TakePonderHit();
+        if (StopQueued() || (!infiniteSearch && !ponderSearch)) return;
         lineArrived.wait(lock);
     }
+}
+
+bool StopAsked() { return StopLineWaiting(); }
+
+bool PonderHitAsked() {
+    std::lock_guard<std::mutex> lock(queueMutex);
+    AnswerPassingLines();
+    TakePonderHit();
+    return ponderHitSeen;
 }
 
 // ---------------------------------------------------------------------------
@@ -215,9 +238,9 @@ void GoCommand(std::istringstream& words) {
     // A clock below zero (a GUI's flag has fallen) counts as zero: one
     // iteration, at once; a depth below 1 as depth 1.
     int64_t clock[2] = {0, 0}, increment[2] = {0, 0};
-    bool haveClock[2] = {false, false}, haveDepth = false, haveMoveTime = false;
+    bool haveClock[2] = {false, false}, haveDepth = false, haveMoveTime = false, haveMovesToGo = false;
     int64_t movesToGo = 0, depth = 0, nodes = 0, mate = 0, moveTime = 0;
-    bool infinite = false;
+    bool infinite = false, ponder = false;
     std::vector<std::string> searchMoves;
     std::string word;
     bool haveWord = static_cast<bool>(words >> word);
@@ -230,12 +253,13 @@ void GoCommand(std::istringstream& words) {
         else if (word == "btime") clock[BLACK] = ReadCount(words), haveClock[BLACK] = true;
         else if (word == "winc") increment[WHITE] = ReadCount(words);
         else if (word == "binc") increment[BLACK] = ReadCount(words);
-        else if (word == "movestogo") movesToGo = ReadCount(words);
+        else if (word == "movestogo") movesToGo = ReadCount(words), haveMovesToGo = true;
         else if (word == "depth") depth = ReadCount(words), haveDepth = true;
         else if (word == "nodes") nodes = ReadCount(words);
         else if (word == "mate") mate = ReadCount(words);
         else if (word == "movetime") moveTime = ReadCount(words), haveMoveTime = true;
         else if (word == "infinite") infinite = true;
+        else if (word == "ponder") ponder = true;
         haveWord = static_cast<bool>(words >> word);
     }
 
@@ -270,9 +294,6 @@ void GoCommand(std::istringstream& words) {
         const TurnBudget budget = PlanClockBudget(clocks, clockPlan);
         request.timeBudget = budget.timeBudget;
         request.hardTimeLimit = budget.hardTimeLimit;
-        request.clockMs = clock[own] > 0 ? clock[own] : 1;
-        request.movesToGo = ClampToInt32(movesToGo > 0 ? movesToGo : 0);
-        request.incrementMs = clocks.incrementMs;
     }
     if (haveDepth) request.maxDepth = int8_t(depth < 1 ? 1 : depth < deepestDepth ? depth : deepestDepth);
     if (nodes > 0) request.nodeLimit = uint64_t(nodes);
@@ -297,22 +318,71 @@ void GoCommand(std::istringstream& words) {
     request.rootMoves = rootMoves.data();
     request.rootMoveCount = int32_t(rootMoves.size());
 
-    // 4. The search; an infinite one that ends by itself (its depth, or
-    //    mate) waits for the GUI's "stop" before it answers.
+    // 4. The same limits as the GUI gave them, for the full-strength
+    //    engine, which plans its own time. Impossible values are named and
+    //    made safe: a clock below zero counts as empty, a "movestogo" of 0
+    //    or less as none.
+    GoLimits limits;
+    const bool named = FullStrengthChosen();
+    for (const uint8_t colour : {WHITE, BLACK}) {
+        const int index = colour == WHITE ? 0 : 1;
+        if (haveClock[colour]) {
+            if (named && clock[colour] < 0)
+                EmitFormat("info string %ctime %lld is below zero: the clock counts as empty",
+                           colour == WHITE ? 'w' : 'b', (long long)clock[colour]);
+            limits.timeMs[index] = clock[colour] > 0 ? clock[colour] : 0;
+        }
+        if (named && increment[colour] < 0)
+            EmitFormat("info string %cinc %lld is below zero: no increment", colour == WHITE ? 'w' : 'b',
+                       (long long)increment[colour]);
+        limits.incrementMs[index] = increment[colour] > 0 ? increment[colour] : 0;
+    }
+    if (named && haveMovesToGo && movesToGo <= 0)
+        EmitFormat("info string movestogo %lld: no moves to a control, taken as none", (long long)movesToGo);
+    limits.movesToGo = ClampToInt32(movesToGo > 0 ? movesToGo : 0);
+    if (haveMoveTime) limits.moveTimeMs = moveTime > 0 ? moveTime : 0;
+    if (haveDepth) limits.depth = request.maxDepth;
+    limits.nodes = nodes > 0 ? uint64_t(nodes) : 0;
+    limits.mate = request.mateMoves;
+    limits.infinite = infinite;
+    limits.ponder = ponder;
+    for (const Move& move : rootMoves) limits.searchMoves.push_back(PlainFromBoard(move));
+    limits.stopAsked = StopAsked;
+    if (ponder) limits.ponderHitAsked = PonderHitAsked;
+
+    // 5. The search; an infinite one that ends by itself (its depth, or
+    //    mate) waits for the GUI's "stop" before it answers, and so does a
+    //    ponder search for "ponderhit" or "stop".
     PrepareGameSearch(playedMoves > 0);
     MarkSearchStart();
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         infiniteSearch = infinite;
+        ponderSearch = ponder;
+        ponderHitSeen = false;
     }
-    const SearchResult result = SearchSideToMove(request);
+    const PlayOutcome outcome = SearchSideToMove(request, limits);
+    const SearchResult& result = outcome.result;
     lastScore = result.score;
-    if (infinite) WaitForStopLine();
+    if (infinite || ponder) WaitForStopLine();
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         infiniteSearch = false;
+        ponderSearch = false;
     }
-    Emit(result.move.from == 0 ? std::string("bestmove 0000") : "bestmove " + CoordinateText(result.move));
+    if (result.move.from == 0) {
+        Emit("bestmove 0000");
+        return;
+    }
+    std::string answer = "bestmove " + CoordinateText(result.move);
+    if (!outcome.ponder.IsNone()) {
+        // The reply is named only if it is legal after the move.
+        MakeMove(result.move);
+        Move reply{};
+        if (BoardFromPlain(outcome.ponder, reply)) answer += " ponder " + CoordinateText(reply);
+        UnmakeMove();
+    }
+    Emit(answer);
 }
 
 // "setoption name <id> [value <x>]": the id may hold blanks.
@@ -332,7 +402,10 @@ void SetOptionCommand(std::istringstream& words) {
     }
     if (!SetOption(name, value)) return;
     // The button empties the table at once; before a game there is none.
-    if (TakeClearHashRequest() && gameExists) InitTransTable(tableBits);
+    if (TakeClearHashRequest()) {
+        if (gameExists) InitTransTable(tableBits);
+        NewFullStrengthGame();
+    }
 }
 
 // Handles one line; false for "quit".
@@ -343,7 +416,10 @@ bool HandleLine(const std::string& line) {
     if (command == "quit") return false;
     if (command == "uci") AnswerUci();
     else if (command == "isready") Emit("readyok");
-    else if (command == "ucinewgame") newGameDue = true;
+    else if (command == "ucinewgame") {
+        newGameDue = true;
+        NewFullStrengthGame();
+    }
     else if (command == "setoption") SetOptionCommand(words);
     else if (command == "position") PositionCommand(words);
     else if (command == "go") GoCommand(words);
@@ -380,6 +456,7 @@ bool StopLineWaiting() {
 void RunUci() {
     using namespace uci;
     InstallHost(&UciHost());
+    StartInFullStrength();
     // The CECP prompt is still open on its line; the first UCI line starts
     // on a line of its own.
     Emit("");

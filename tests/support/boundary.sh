@@ -13,15 +13,15 @@ offence() { echo "$1"; status=1; }
 while IFS= read -r hit; do
     offence "core calls outside the engine: $hit"
 done < <(grep -nE '\b(printf|puts|fputs|fprintf|snprintf|fopen|fgets|getchar|stdin|stdout|poll|gettimeofday|time|signal|exit|_exit|abort_if|system)\s*\(|\bstd(in|out|err)\b' \
-         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null | grep -vE '^[^:]+:[0-9]+:\s*//')
+         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null | grep -vE '^[^:]+:[0-9]+:\s*//')
 
 # 2. System and C input/output headers (the sanitizer's only where a
 #    sanitizer build asks for it).
 while IFS= read -r hit; do
     offence "core includes a system header: $hit"
 done < <(grep -nE '#include\s*<(cstdio|stdio\.h|ctime|time\.h|csignal|signal\.h|unistd\.h|poll\.h|fcntl\.h|io\.h|windows\.h|sys/[^>]*)>' \
-         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null)
-for file in "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/fullold/*.{h,cpp} "$src"/contract/*.{h,cpp}; do
+         "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/contract/*.{h,cpp} 2>/dev/null)
+for file in "$src"/board/*.{h,cpp} "$src"/classic/*.{h,cpp} "$src"/full/*.{h,cpp} "$src"/contract/*.{h,cpp}; do
     [ -f "$file" ] || continue
     if grep -q '#include\s*<sanitizer/' "$file" && ! grep -q '__SANITIZE_ADDRESS__' "$file"; then
         offence "core includes the sanitizer's header unconditionally: $file"
@@ -45,11 +45,10 @@ allowed() {
         board) echo "board host contract" ;;
         classic) echo "classic board host contract" ;;
         full) echo "full host contract" ;;
-        fullold) echo "fullold full classic board host contract" ;;
         *) echo "" ;;  # front ends may include every layer below them
     esac
 }
-for dir in host platform contract board classic full fullold; do
+for dir in host platform contract board classic full; do
     permitted=$(allowed "$dir")
     while IFS= read -r line; do
         target=$(sed -nE 's/.*#include\s*"([a-z]+)\/.*/\1/p' <<<"${line#*:*:}")

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the CECP front end offers when full strength plays from the start
+// (the command-line switch): threads ("cores", announced with smp=1),
+// pondering ("hard"/"easy"), and the settings a player looks for in
+// xboard's engine-settings dialog as feature options. The classic mode's
+// protover reply stays as it always was.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "shell/shell.h"
+
+int32_t ponderWanted = 0;
+
+namespace {
+
+constexpr int64_t maximumMoveOverheadMs = 5000;
+
+// The dialog's switches for keys of the settings file: laid over the file
+// at every new game, so that the file is read first and the choice wins.
+struct SwitchOption {
+    const char* name;   // as the dialog shows it
+    const char* key;    // the settings key it sets
+    int32_t chosen;     // -1: not chosen, the file decides
+};
+SwitchOption switchOptions[] = {
+    {"Resign", "use_resign", -1},
+    {"Offer draws", "use_draw_offer", -1},
+};
+
+bool ReadWhole(const std::string& text, int64_t& number) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    number = strtoll(text.c_str(), &end, 10);
+    return end != nullptr && *end == '\0';
+}
+
+}  // namespace
+
+void OfferFullStrengthFeatures() {
+    const FullStrengthSettings& now = CurrentFullStrengthSettings();
+    printf("feature smp=1\n");
+    printf("feature option=\"MultiPV -spin %d 1 %d\"\n", now.multiPv, maximumMultiPv);
+    printf("feature option=\"Hash -spin %lld 1 %lld\"\n", (long long)now.hashMegabytes,
+           (long long)MaximumHashMegabytes());
+    printf("feature option=\"Move Overhead -spin %lld 0 %lld\"\n", (long long)now.moveOverheadMs,
+           (long long)maximumMoveOverheadMs);
+    for (const SwitchOption& option : switchOptions) {
+        const int32_t inFile = option.key == switchOptions[0].key ? settings.resignEnabled && settings.use_resign
+                                                                   : settings.use_draw_offer;
+        const int32_t value = option.chosen >= 0 ? option.chosen : inFile;
+        printf("feature option=\"%s -check %d\"\n", option.name, value != 0 ? 1 : 0);
+    }
+}
+
+void SetFeatureOption(const std::string& line) {
+    const size_t equals = line.find('=');
+    const std::string name = line.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+    int64_t number = 0;
+    if (!ReadWhole(value, number)) {
+        printf("Error (option %s needs a number): option\n", name.c_str());
+        return;
+    }
+    FullStrengthSettings wanted = CurrentFullStrengthSettings();
+    if (name == "MultiPV" && number >= 1 && number <= maximumMultiPv) {
+        wanted.multiPv = int(number);
+    } else if (name == "Hash" && number >= 1 && number <= MaximumHashMegabytes()) {
+        wanted.hashMegabytes = number;
+    } else if (name == "Move Overhead" && number >= 0 && number <= maximumMoveOverheadMs) {
+        wanted.moveOverheadMs = number;
+    } else {
+        for (SwitchOption& option : switchOptions) {
+            if (name != option.name) continue;
+            option.chosen = number != 0 ? 1 : 0;
+            SetSettingValue(option.key, option.chosen);
+            return;
+        }
+        printf("Error (option %s=%s is out of range or unknown): option\n", name.c_str(), value.c_str());
+        return;
+    }
+    if (const char* problem = ApplyFullStrengthSettings(wanted)) printf("Error (%s): option\n", problem);
+}
+
+void ApplyFeatureOptions() {
+    for (const SwitchOption& option : switchOptions)
+        if (option.chosen >= 0) SetSettingValue(option.key, option.chosen);
+}
