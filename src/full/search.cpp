@@ -333,9 +333,10 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                 r -= history_[us][m.From()][m.To()] / 5000;
                 r = std::clamp(r, 0, std::max(newDepth - 1, 0));
             }
+            // A stopped child's score means nothing: no search again on it.
             score = -Search(newDepth - r, -alpha - 1, -alpha, ply + 1);
-            if (r > 0 && score > alpha) score = -Search(newDepth, -alpha - 1, -alpha, ply + 1);
-            if (isPv && score > alpha && score < beta) score = -Search(newDepth, -beta, -alpha, ply + 1);
+            if (r > 0 && score > alpha && !Stopped()) score = -Search(newDepth, -alpha - 1, -alpha, ply + 1);
+            if (isPv && score > alpha && score < beta && !Stopped()) score = -Search(newDepth, -beta, -alpha, ply + 1);
         }
         position_.UnmakeMove();
         if (root) rootNodes_[RootIndex(m)] += Nodes() - nodesBefore;
