@@ -8,30 +8,30 @@
 //
 //     tinhawk-bench [DEPTH]
 //     tinhawk-bench --full [--threads N] [DEPTH]
-//     tinhawk-bench --compare [DEPTH]
 //
 // --full benches the full-strength engine (a fresh game for each position,
 // its table cleared) at its own default depth; its signature, with one
 // thread, is kept beside the classic one's. --threads runs it with helper
-// threads (no signature then: the threads race). --compare runs the old
-// full-strength mode and the new engine on the same positions in one run
-// and prints both rates.
+// threads (no signature then: the threads race). `tinhawk bench` runs the
+// same full-strength bench in the engine itself.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "benchpositions.h"
+#include "play/benchpositions.h"
 #include "classic/search.h"
 #include "full/engine.h"
-#include "full/position.h"
-#include "fullold/full.h"
+#include "play/play.h"
 
 namespace {
 
 constexpr int defaultDepth = 5;
-constexpr int defaultFullDepth = 10;
 constexpr uint32_t benchSeed = 20261216;
+
+void PrintBenchLine(int index, const char* fen, const char* move, int score, uint64_t nodes) {
+    printf("%2d %-7s %6d %10lu  %s\n", index, move, score, (unsigned long)nodes, fen);
+}
 
 struct Tally {
     unsigned long nodes = 0;
@@ -39,17 +39,15 @@ struct Tally {
     unsigned long Rate() const { return seconds > 0.0 ? (unsigned long)(double(nodes) / seconds) : 0; }
 };
 
-// The classic engine, or the old full-strength mode on the classic board.
-bool BenchClassicBoard(bool oldFull, int depth, bool print, Tally& tally) {
+// The classic engine.
+bool BenchClassic(int depth, bool print, Tally& tally) {
     int index = 0;
     for (const char* fen : benchPositions) {
         index++;
         // A fresh engine set up as for a new game, with the position from
         // the list and the default table.
         ResetEngineState();
-        settings.full_strength = oldFull ? 1 : 0;
         const int loaded = SetUpGame(fen, benchSeed, 0);
-        if (oldFull) fullold::ClearSearchState();
         if (!loaded) {
             printf("bad position %d: %s\n", index, fen);
             return false;
@@ -65,7 +63,7 @@ bool BenchClassicBoard(bool oldFull, int depth, bool print, Tally& tally) {
         const SearchResult result = Think(request);
         const double seconds = ReadClockSeconds() - start;
         tally.seconds += seconds;
-        const unsigned long positionNodes = oldFull ? (unsigned long)fullold::nodes : (unsigned long)nodeCount;
+        const unsigned long positionNodes = (unsigned long)nodeCount;
         tally.nodes += positionNodes;
 
         char text[8] = "none   ";
@@ -77,48 +75,15 @@ bool BenchClassicBoard(bool oldFull, int depth, bool print, Tally& tally) {
             return false;
         }
     }
-    settings.full_strength = 0;
     return true;
 }
 
-// A move as coordinates ("e2e4", "e7e8q"), "none" for none.
-std::string PlainText(const PlainMove& move) {
-    if (move.IsNone()) return "none";
-    std::string text;
-    for (int square : {move.from, move.to}) {
-        text += char('a' + square % 8);
-        text += char('1' + square / 8);
-    }
-    if (move.promotion != 0) text += move.promotion;
-    return text;
-}
-
-// The full-strength engine: a new game for every position.
+// The full-strength engine, as `tinhawk bench` runs it.
 bool BenchFull(int depth, int threads, bool print, Tally& tally) {
-    full::Engine engine;
-    full::EngineOptions options;
-    options.threads = threads;
-    engine.SetOptions(options);
-    // The table before the clock runs: its first clearing is no search.
-    engine.ResizeTable(full::defaultTableMegabytes);
-    int index = 0;
-    for (const char* fen : benchPositions) {
-        index++;
-        engine.NewGame();
-        std::string why;
-        if (!engine.SetPosition(fen, {}, &why)) {
-            printf("bad position %d: %s (%s)\n", index, fen, why.c_str());
-            return false;
-        }
-        const double start = ReadClockSeconds();
-        const full::SilentResult result = engine.SearchSilently(depth, 0);
-        tally.seconds += ReadClockSeconds() - start;
-        tally.nodes += (unsigned long)result.nodes;
-        if (print)
-            printf("%2d %-7s %6d %10lu  %s\n", index, PlainText(result.move).c_str(), result.score,
-                   (unsigned long)result.nodes, fen);
-    }
-    return true;
+    const FullBenchTally found = BenchFullStrength(depth, threads, print ? PrintBenchLine : nullptr);
+    tally.nodes = (unsigned long)found.nodes;
+    tally.seconds = double(found.milliseconds) / 1000.0;
+    return found.positions > 0;
 }
 
 }  // namespace
@@ -127,32 +92,22 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     int arg = 1;
     const bool fullMode = argc > arg && std::strcmp(argv[arg], "--full") == 0;
-    const bool compare = argc > arg && std::strcmp(argv[arg], "--compare") == 0;
-    if (fullMode || compare) arg++;
+    if (fullMode) arg++;
     int threads = 1;
     if (fullMode && argc > arg + 1 && std::strcmp(argv[arg], "--threads") == 0) {
         if (!ParseNumber(argv[arg + 1], threads)) threads = 0;
         arg += 2;
     }
-    int depth = fullMode || compare ? defaultFullDepth : defaultDepth;
+    int depth = fullMode ? fullBenchDepth : defaultDepth;
     if (argc > arg && !ParseNumber(argv[arg], depth)) depth = 0;
-    if (depth < 1 || depth > 80 || argc > arg + 1 || threads < 1 || threads > full::maxThreads) {
+    if (depth < 1 || depth > 80 || argc > arg + 1 || threads < 1 || threads > maximumThreads) {
         printf("usage: tinhawk-bench [DEPTH 1..80]\n"
-               "       tinhawk-bench --full [--threads N] [DEPTH 1..80]\n"
-               "       tinhawk-bench --compare [DEPTH 1..80]\n");
+               "       tinhawk-bench --full [--threads N] [DEPTH 1..80]\n");
         return 1;
     }
 
     Tally tally;
-    if (compare) {
-        Tally old;
-        if (!BenchClassicBoard(true, depth, false, old) || !BenchFull(depth, 1, false, tally)) return 1;
-        printf("old full mode: %lu nodes, %.2f s, nodes/s: %lu\n", old.nodes, old.seconds, old.Rate());
-        printf("new engine:    %lu nodes, %.2f s, nodes/s: %lu\n", tally.nodes, tally.seconds, tally.Rate());
-        printf("nodes/s ratio new/old: %.2f\n", old.Rate() > 0 ? double(tally.Rate()) / double(old.Rate()) : 0.0);
-        return 0;
-    }
-    if (!(fullMode ? BenchFull(depth, threads, true, tally) : BenchClassicBoard(false, depth, true, tally))) return 1;
+    if (!(fullMode ? BenchFull(depth, threads, true, tally) : BenchClassic(depth, true, tally))) return 1;
     if (fullMode && threads > 1) printf("%d threads, %.2f s\n", threads, tally.seconds);
     printf("Nodes searched: %lu  nodes/s: %lu\n", tally.nodes, tally.Rate());
     return 0;

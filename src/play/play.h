@@ -108,6 +108,19 @@ int FullStrengthTableUse();
 // SearchSideToMove's branch for full strength.
 PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& limits);
 
+// The full-strength bench (bench.cpp): every bench position as a new game
+// to a fixed depth; with one thread the node count is the signature. Each
+// position's result goes to eachPosition when one is given.
+constexpr int fullBenchDepth = 10;
+struct FullBenchTally {
+    uint64_t nodes = 0;
+    int64_t milliseconds = 0;
+    int positions = 0;  // 0: a position was refused
+    uint64_t NodesPerSecond() const { return milliseconds > 0 ? nodes * 1000 / uint64_t(milliseconds) : nodes * 1000; }
+};
+using BenchLineSink = void (*)(int index, const char* fen, const char* move, int score, uint64_t nodes);
+FullBenchTally BenchFullStrength(int depth, int threads, BenchLineSink eachPosition = nullptr);
+
 // The move between the front end's board and the engines' contract.
 PlainMove PlainFromBoard(const Move& move);
 // The legal move of the front end's board that the plain move names; false when none.

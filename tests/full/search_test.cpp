@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "benchpositions.h"
+#include "play/benchpositions.h"
 #include "enginehost.h"
 #include "full/engine.h"
 #include "full/position.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "benchpositions.h"
+#include "play/benchpositions.h"
 #include "boardtest.h"
 #include "fullold/full.h"
 #include "openings.h"
