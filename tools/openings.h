@@ -1,45 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What tinhawk-selfplay needs of a position beyond the engine: its FEN, the
-// rules that end a game before a move, and random openings for the tuner's
+// Where tinhawk-selfplay's games start: a file of balanced openings (EPD,
+// the first four fields a position), or random openings for the tuner's
 // games, which must not be the positions the matches are played from.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "fullold/full.h"
-#include "classic/search.h"
+#include "full/engine.h"
+#include "full/position.h"
 
 namespace selfplay {
 
-inline std::string CurrentFen() {
-    char fen[fenCapacity];
-    WriteFen(fen);
-    return fen;
-}
-
-inline std::vector<Move> LegalMoves() {
-    MoveList list = nullptr;
-    uint8_t count = 0;
-    GenerateMoves(list, count);
-    std::vector<Move> moves(list, list + count);
-    FreeMoveList(list);
-    return moves;
-}
-
-inline bool InsufficientMaterial() {
-    int minors = 0;
-    for (uint8_t c = 0; c < 2; c++) {
-        for (int i = 0; i < pieceCount[c]; i++) {
-            const Piece piece = pieceList[c][i].piece;
-            if (piece & (PAWN | ROOK | QUEEN)) return false;
-            if (piece & (KNIGHT | BISHOP)) minors++;
-        }
+// The positions of an EPD file with move counters "0 1"; lines starting
+// with # are comments. Empty when the file cannot be read.
+inline std::vector<std::string> ReadOpenings(const char* path) {
+    std::vector<std::string> out;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string word, fen;
+        int fields = 0;
+        while (fields < 4 && words >> word) fen += (fields++ ? " " : "") + word;
+        if (fields == 4) out.push_back(fen + " 0 1");
     }
-    return minors <= 1;
+    return out;
 }
 
 // splitmix64: small, and the same numbers on every machine and compiler.
@@ -57,49 +49,43 @@ struct RandomOpeningRules {
     int plies = 8;            // random legal moves from the start position
     uint64_t seed = 1;
     int count = 1;            // openings wanted
-    uint64_t nodes = 3000;    // of the full mode's search that judges the balance
+    uint64_t nodes = 3000;    // of the full engine's search that judges the balance
     int margin = 150;         // the largest score (centipawns, side to move) kept
-    uint32_t keySeed = 20261217;
-    int tableBits = 18;
 };
 
 // Openings of the start position and `plies` random legal moves, each drawn
 // from the seed alone, so that the same rules give the same list. A position
 // is drawn anew when the game is over in it (no legal move, or too little
-// material), when it was drawn before, or when a short full-mode search
-// scores it beyond the margin for the side to move. Fewer openings come
-// back only if a thousand draws per opening found no more.
+// material), when it was drawn before, or when a short search of the full
+// engine (compiled-in weights and features, a new game each time) scores it
+// beyond the margin for the side to move. Fewer openings come back only if a
+// thousand draws per opening found no more.
 inline std::vector<std::string> RandomOpenings(const RandomOpeningRules& rules) {
     std::vector<std::string> openings;
     std::set<std::string> seen;
     Random random{rules.seed};
-    const fullold::Features played = fullold::features;
-    const int fullStrength = settings.full_strength;
-    fullold::features = fullold::Features{};
-    settings.full_strength = 1;
+    full::Engine judge;
+    judge.ResizeTable(16);
+    full::Position position;
+    full::Move list[full::maxMoves];
     for (long tries = 0; int(openings.size()) < rules.count && tries < 1000L * rules.count; tries++) {
-        ResetEngineState();
-        settings.full_strength = 1;
-        SetUpGame(nullptr, rules.keySeed, rules.tableBits);
+        position.SetFen(full::Position::startFen);
         bool over = false;
         for (int ply = 0; ply < rules.plies && !over; ply++) {
-            const std::vector<Move> moves = LegalMoves();
-            if (moves.empty()) over = true;
-            else MakeMove(moves[random.Next() % moves.size()]);
+            const int count = position.GenerateLegal(list);
+            if (count == 0) over = true;
+            else position.MakeMove(list[random.Next() % uint64_t(count)]);
         }
-        if (over || LegalMoves().empty() || InsufficientMaterial()) continue;
-        const std::string fen = CurrentFen();
+        if (over || position.GenerateLegal(list) == 0 || position.InsufficientMaterial()) continue;
+        const std::string fen = position.Fen();
         if (seen.count(fen)) continue;
-        fullold::ClearSearchState();
-        fullold::ToolLimits limits;
-        limits.nodes = rules.nodes;
-        const fullold::ToolResult judged = fullold::SearchFor(limits);
+        judge.NewGame();
+        if (!judge.SetPosition(fen, {})) continue;
+        const full::SilentResult judged = judge.SearchSilently(0, rules.nodes);
         if (std::abs(judged.score) > rules.margin) continue;
         seen.insert(fen);
         openings.push_back(fen);
     }
-    fullold::features = played;
-    settings.full_strength = fullStrength;
     return openings;
 }
 
