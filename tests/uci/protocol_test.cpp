@@ -9,47 +9,25 @@
 #include <ostream>
 
 #include "../shell/transcript.h"
+#include "play/play.h"
 
 namespace {
 
 using transcript::banner;
 
-// The answer to "uci": every settings key under its own name, range and
-// default (README, "The settings file"), after the table's two options.
+// The answer to "uci": the table, the full-strength engine's options and
+// the switch to the classic mode. The keys of the settings file are not
+// listed (they stay in tinhawk.ini); the largest table is the machine's.
 const std::string identification =
     "id name TinHawk 1.19wb ZU\n"
     "id author Varden\n"
-    "option name Hash type spin default 10 min 1 max 160\n"
+    "option name Hash type spin default 64 min 1 max " + std::to_string(MaximumHashMegabytes()) + "\n"
     "option name Clear Hash type button\n"
-    "option name use_bookthinker type check default false\n"
-    "option name use_resign type check default false\n"
-    "option name pawn_value type spin default 140 min 0 max 500\n"
-    "option name knight_value type spin default 400 min 0 max 1800\n"
-    "option name bishop_value type spin default 400 min 0 max 800\n"
-    "option name rook_value type spin default 600 min 0 max 1300\n"
-    "option name queen_value type spin default 1200 min 0 max 1800\n"
-    "option name king_value type spin default 3200 min 0 max 65535\n"
-    "option name Use_New type check default true\n"
-    "option name Use_Big1 type check default false\n"
-    "option name Use_BigAll type check default false\n"
-    "option name Use_Deep type check default false\n"
-    "option name Use_Old type check default false\n"
-    "option name show_hash_stats type check default false\n"
-    "option name castling_incentive type spin default 80 min -1000 max 1000\n"
-    "option name use_draw_offer type check default false\n"
-    "option name use_hashsize type spin default 0 min -2147483648 max 2147483647\n"
-    "option name time_adjust type spin default 60 min 0 max 1000\n"
-    "option name resign_count type spin default 3 min -2147483648 max 2147483647\n"
-    "option name resign_score type spin default 90 min 0 max 3276\n"
-    "option name pawn_value_endgame type spin default 160 min 0 max 500\n"
-    "option name knight_value_endgame type spin default 440 min 0 max 1800\n"
-    "option name bishop_value_endgame type spin default 460 min 0 max 800\n"
-    "option name rook_value_endgame type spin default 640 min 0 max 1300\n"
-    "option name queen_value_endgame type spin default 1200 min 0 max 1800\n"
-    "option name king_value_endgame type spin default 3200 min 0 max 65535\n"
-    "option name use_insuf_draw type check default false\n"
-    "option name key_seed type spin default 0 min -2147483648 max 2147483647\n"
-    "option name full_strength type check default false\n"
+    "option name Threads type spin default 1 min 1 max 256\n"
+    "option name MultiPV type spin default 1 min 1 max 256\n"
+    "option name Ponder type check default false\n"
+    "option name Move Overhead type spin default 30 min 0 max 5000\n"
+    "option name Classic Mode type check default false\n"
     "uciok\n";
 
 const std::string counters = "info string Allocated move lists: 0\ninfo string Allocated path moves: 0\n";

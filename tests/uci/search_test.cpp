@@ -25,7 +25,7 @@ void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 class UciPosition : public testing::TestWithParam<Mode> {
 protected:
     std::vector<std::string> Run(const std::string& input, const std::string& extra = "") const {
-        return RunUci(input, GetParam().settings + extra);
+        return RunUci(GetParam().full ? input : classicMode + input, GetParam().settings + extra);
     }
 };
 using UciGo = UciPosition;

@@ -43,9 +43,22 @@ inline std::vector<std::vector<std::string>> Searches(const std::vector<std::str
     return searches;
 }
 
+// The move of a search's "bestmove" line, without the expected reply.
 inline std::string BestMove(const std::vector<std::string>& search) {
-    return search.empty() ? "" : search.back().substr(9);
+    if (search.empty()) return "";
+    const std::string move = search.back().substr(9);
+    return move.substr(0, move.find(' '));
 }
+
+// The expected reply of a search's "bestmove" line, "" when it names none.
+inline std::string PonderMove(const std::vector<std::string>& search) {
+    if (search.empty()) return "";
+    const size_t at = search.back().find(" ponder ");
+    return at == std::string::npos ? "" : search.back().substr(at + 8);
+}
+
+// UCI plays full strength unless this option asks for the classic mode.
+inline const std::string classicMode = "setoption name Classic Mode value true\n";
 
 // The value after a word of an info line ("" when the word is missing).
 inline std::string Field(const std::string& line, const std::string& word) {
