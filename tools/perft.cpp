@@ -3,8 +3,8 @@
 // GenerateMoves, MakeMove and UnmakeMove, to check generation against known
 // counts and to time generation and make/unmake.
 //
-//   tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]
-//   tinhawk-perft --epd FILE [--max-nodes N] [--bulk]
+//   tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk] [--full|--compare]
+//   tinhawk-perft --epd FILE [--max-nodes N] [--bulk] [--full|--compare]
 //                 [--expect-positions N] [--expect-depths N]
 //
 // The last line of a count is "nodes N". --bulk counts the last ply from the
@@ -13,12 +13,19 @@
 // N, prints each mismatch and a summary, and exits 1 on any mismatch, on a
 // line that cannot be read, or when fewer positions or depths ran than
 // expected.
+//
+// --full counts on the full-strength engine's bitboard position instead,
+// its legal moves from GenerateLegal. --compare counts every position and
+// depth on both boards, one after the other in this one process, checks
+// that they agree, and prints each board's time and nodes per second.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "classic/search.h"
+#include "full/position.h"
 
 namespace {
 
@@ -44,6 +51,35 @@ bool bulkCount = false;
     }
     FreeMoveList(list);
     return nodes;
+}
+
+// The same count on the full-strength position.
+uint64_t FullPerft(full::Position& pos, int depth) {
+    if (depth == 0) return 1;
+    full::Move list[full::maxMoves];
+    const int count = pos.GenerateLegal(list);
+    if (depth == 1 && bulkCount) return uint64_t(count);
+    uint64_t nodes = 0;
+    for (int i = 0; i < count; i++) {
+        pos.MakeMove(list[i]);
+        nodes += depth == 1 ? 1 : FullPerft(pos, depth - 1);
+        pos.UnmakeMove();
+    }
+    return nodes;
+}
+
+uint64_t FullDivide(full::Position& pos, int depth) {
+    full::Move list[full::maxMoves];
+    const int count = pos.GenerateLegal(list);
+    uint64_t total = 0;
+    for (int i = 0; i < count; i++) {
+        pos.MakeMove(list[i]);
+        const uint64_t nodes = FullPerft(pos, depth - 1);
+        pos.UnmakeMove();
+        printf("%s: %llu\n", full::Position::MoveText(list[i]).c_str(), (unsigned long long)nodes);
+        total += nodes;
+    }
+    return total;
 }
 
 uint64_t Divide(int depth) {
@@ -73,6 +109,59 @@ bool SetPosition(const char* text) {
     return SetUpGame(start ? nullptr : text, perftSeed, noTable) != 0;
 }
 
+// Which board counts: the classic one (the default), the full-strength
+// one, or both for a comparison of their speed.
+enum class Boards { Classic, Full, Both };
+Boards boards = Boards::Classic;
+full::Position fullPosition;
+
+// Time spent counting and nodes counted, per board (--compare).
+struct Tally {
+    double seconds = 0;
+    uint64_t nodes = 0;
+};
+Tally classicTally, fullTally;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+bool SetAnyPosition(const char* text) {
+    const bool start = strcmp(text, "startpos") == 0;
+    if (boards != Boards::Classic && !fullPosition.SetFen(start ? full::Position::startFen : text)) return false;
+    return boards == Boards::Full || SetPosition(text);
+}
+
+// The count at the depth on the chosen board; with both, the classic
+// count is returned after a mismatch between the boards is reported.
+uint64_t Count(int depth) {
+    if (boards == Boards::Classic) return Perft(depth);
+    if (boards == Boards::Full) return FullPerft(fullPosition, depth);
+    auto start = std::chrono::steady_clock::now();
+    const uint64_t classic = Perft(depth);
+    classicTally.seconds += Seconds(start);
+    classicTally.nodes += classic;
+    start = std::chrono::steady_clock::now();
+    const uint64_t bitboard = FullPerft(fullPosition, depth);
+    fullTally.seconds += Seconds(start);
+    fullTally.nodes += bitboard;
+    if (bitboard != classic)
+        printf("boards disagree at depth %d: classic %llu, full %llu\n", depth, (unsigned long long)classic,
+               (unsigned long long)bitboard);
+    return classic;
+}
+
+void PrintComparison() {
+    if (boards != Boards::Both) return;
+    const double classicRate = classicTally.nodes / std::max(classicTally.seconds, 1e-9);
+    const double fullRate = fullTally.nodes / std::max(fullTally.seconds, 1e-9);
+    printf("classic: %llu nodes in %.3f s, %.0f nodes/s\n", (unsigned long long)classicTally.nodes,
+           classicTally.seconds, classicRate);
+    printf("full:    %llu nodes in %.3f s, %.0f nodes/s\n", (unsigned long long)fullTally.nodes, fullTally.seconds,
+           fullRate);
+    printf("full / classic: %.2f\n", fullRate / std::max(classicRate, 1e-9));
+}
+
 int RunEpd(const char* fileName, uint64_t maxNodes, int expectPositions, int expectDepths) {
     FILE* file = fopen(fileName, "r");
     if (!file) {
@@ -92,7 +181,7 @@ int RunEpd(const char* fileName, uint64_t maxNodes, int expectPositions, int exp
         // 1. The position.
         size_t semicolon = text.find(';');
         std::string fen = text.substr(0, semicolon);
-        if (semicolon == std::string::npos || !SetPosition(fen.c_str())) {
+        if (semicolon == std::string::npos || !SetAnyPosition(fen.c_str())) {
             printf("bad line %d: %s\n", lineNumber, text.c_str());
             badLines++;
             continue;
@@ -111,7 +200,7 @@ int RunEpd(const char* fileName, uint64_t maxNodes, int expectPositions, int exp
                 break;
             }
             if (expected > maxNodes) continue;
-            uint64_t nodes = Perft(depth);
+            uint64_t nodes = Count(depth);
             depths++;
             totalNodes += nodes;
             if (nodes != expected) {
@@ -143,6 +232,7 @@ int RunEpd(const char* fileName, uint64_t maxNodes, int expectPositions, int exp
         status = 1;
     }
     printf("nodes %llu\n", (unsigned long long)totalNodes);
+    PrintComparison();
     return status;
 }
 
@@ -155,7 +245,8 @@ void ReadCount(const char* text, int& count) {
 int Usage() {
     printf("usage: tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]\n"
            "       tinhawk-perft --epd FILE [--max-nodes N] [--bulk] [--expect-positions N]"
-           " [--expect-depths N]\n");
+           " [--expect-depths N]\n"
+           "       (either with --full: the full-strength board; --compare: both boards, timed)\n");
     return 2;
 }
 
@@ -174,6 +265,8 @@ int main(int argc, char** argv) {
         bool hasValue = i + 1 < argc;
         if (strcmp(arg, "--divide") == 0) divide = true;
         else if (strcmp(arg, "--bulk") == 0) bulkCount = true;
+        else if (strcmp(arg, "--full") == 0) boards = Boards::Full;
+        else if (strcmp(arg, "--compare") == 0) boards = Boards::Both;
         else if (strcmp(arg, "--epd") == 0 && hasValue) epdFile = argv[++i];
         else if (strcmp(arg, "--max-nodes") == 0 && hasValue) maxNodes = strtoull(argv[++i], nullptr, 10);
         else if (strcmp(arg, "--expect-positions") == 0 && hasValue) ReadCount(argv[++i], expectPositions);
@@ -185,11 +278,14 @@ int main(int argc, char** argv) {
 
     if (epdFile) return RunEpd(epdFile, maxNodes, expectPositions, expectDepths);
     if (!position || depth < 0) return Usage();
-    if (!SetPosition(position)) {
+    if (!SetAnyPosition(position)) {
         printf("bad position: %s\n", position);
         return 2;
     }
-    uint64_t nodes = divide && depth > 0 ? Divide(depth) : Perft(depth);
+    uint64_t nodes = 0;
+    if (divide && depth > 0) nodes = boards == Boards::Full ? FullDivide(fullPosition, depth) : Divide(depth);
+    else nodes = Count(depth);
     printf("nodes %llu\n", (unsigned long long)nodes);
+    PrintComparison();
     return 0;
 }

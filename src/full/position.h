@@ -67,8 +67,14 @@ struct StateInfo {
     Piece moved;          // the piece that made `move` (its type before a promotion)
     uint8_t castling;
     int8_t enPassant;     // the square behind a double push when a capture there is possible, else -1
-    uint8_t fifty;        // plies since the last capture or pawn move
+    uint8_t fifty;        // plies since the last capture or pawn move (stops at 255)
     uint16_t pliesFromNull;
+    // Derived from the board once per move, for the legality and check
+    // tests: the pieces of either colour that alone stand between each
+    // king and an enemy slider, and the squares from which a piece of each
+    // type of the side to move would give check.
+    Bitboard blockers[2];
+    Bitboard checkSquares[pieceTypes];
 };
 
 class Position {
@@ -76,7 +82,7 @@ public:
     Position();
     // The weights whose material and piece-square sums are kept; set before
     // SetFen (the sums are made from scratch there). Default: the compiled-in ones.
-    void UseWeights(const Weights* weights) { weights_ = weights; }
+    void UseWeights(const Weights* table) { weights_ = table; }
     const Weights& GetWeights() const { return *weights_; }
 
     // Sets up a position from FEN (the move counters may be missing). False,
@@ -184,7 +190,11 @@ private:
     void PutPiece(Piece p, int sq);
     void RemovePiece(int sq);
     void MovePiece(int from, int to);
+    void AddPsq(Piece p, int sq, int sign);
     void Recount();
+    void SetCheckInfo(StateInfo& s) const;
+    bool EnPassantLegal(int from, int to) const;
+    bool HasLegalMove() const;
 
     Piece board_[64];
     Bitboard byType_[pieceTypes];
@@ -194,6 +204,7 @@ private:
     int psqMg_ = 0;
     int psqEg_ = 0;
     const Weights* weights_;
+    int startPly_ = 0;  // the game's ply at SetFen, for the move number
     std::vector<StateInfo> states_;
 };
 

@@ -21,3 +21,26 @@ foreach(xboardMode match fixed-time analysis)
                    ${CMAKE_SOURCE_DIR}/tests/full/full_strength.ini)
   set_tests_properties(full.xboard-${xboardMode} PROPERTIES LABELS "xboard;full" COST 1000 TIMEOUT 360)
 endforeach()
+
+# Perft over tests/data/perft.epd on the full-strength engine's bitboard
+# position, in the classic tiers: the quick one everywhere, every count of
+# the file in Release builds only.
+add_test(NAME full.perft-quick
+         COMMAND tinhawk-perft --full --epd ${CMAKE_SOURCE_DIR}/tests/data/perft.epd --max-nodes 20000
+                 --expect-positions 27 --expect-depths 94)
+set_tests_properties(full.perft-quick PROPERTIES LABELS "perft;full")
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME full.perft-deep
+           COMMAND tinhawk-perft --full --epd ${CMAKE_SOURCE_DIR}/tests/data/perft.epd --bulk
+                   --expect-positions 27 --expect-depths 164)
+  set_tests_properties(full.perft-deep PROPERTIES LABELS "deep" COST 300 TIMEOUT 600)
+endif()
+
+# The bitboard position's deep tests (position_test.cpp): the suite's every
+# count by the staged generation, and random positions against stockfish's
+# perft. They skip themselves in the ordinary run of the test binary.
+if(TARGET full-tests AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME full.position-deep COMMAND full-tests --gtest_filter=FullPositionDeep.*)
+  set_tests_properties(full.position-deep PROPERTIES LABELS "deep" ENVIRONMENT TINHAWK_DEEP=1 COST 300 TIMEOUT 600)
+endif()
