@@ -53,12 +53,12 @@ int Square64(Square square) { return (RankOf(square) - 1) * 8 + FileOf(square) -
 
 // The game as the engine is to see it: the position at the last capture or
 // pawn move (what a repetition can reach back to) and the moves since. The
-// front end's board walks back there and forward again.
+// front end's board walks back there and forward again; a set-up from a FEN
+// starts at the ply of its move clock with no moves before it.
 void Snapshot(std::string& fen, std::vector<PlainMove>& moves) {
-    const uint16_t ply = gamePly;
-    const int back = ply - irreversiblePly[ply];
+    const int since = irreversiblePly[gamePly];
     std::vector<Move> played;
-    for (int i = 0; i < back; i++) {
+    while (gamePly > since && moveHistory[gamePly - 1].from != 0) {
         played.push_back(moveHistory[gamePly - 1]);
         UnmakeMove();
     }

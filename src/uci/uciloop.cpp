@@ -341,7 +341,8 @@ void GoCommand(std::istringstream& words) {
         EmitFormat("info string movestogo %lld: no moves to a control, taken as none", (long long)movesToGo);
     limits.movesToGo = ClampToInt32(movesToGo > 0 ? movesToGo : 0);
     if (haveMoveTime) limits.moveTimeMs = moveTime > 0 ? moveTime : 0;
-    if (haveDepth) limits.depth = request.maxDepth;
+    // "mate N" looks no deeper than a mate in N needs (2N - 1 plies).
+    if (haveDepth || mate > 0) limits.depth = request.maxDepth;
     limits.nodes = nodes > 0 ? uint64_t(nodes) : 0;
     limits.mate = request.mateMoves;
     limits.infinite = infinite;

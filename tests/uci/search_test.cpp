@@ -207,7 +207,8 @@ TEST_P(UciGo, SameMomentsAndFiguresAsCecpThinking) {
             else cecpText.push_back(line);
         }
     }
-    const auto uciSearches = Searches(RunUci("position startpos\ngo depth 6\n", settings));
+    const auto uciSearches =
+        Searches(RunUci(std::string(GetParam().full ? "" : classicMode) + "position startpos\ngo depth 6\n", settings));
     ASSERT_EQ(uciSearches.size(), 1u);
     const auto infos = InfoLines(uciSearches[0]);
     size_t k = 0;
