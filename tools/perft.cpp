@@ -245,8 +245,7 @@ void ReadCount(const char* text, int& count) {
 int Usage() {
     printf("usage: tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]\n"
            "       tinhawk-perft --epd FILE [--max-nodes N] [--bulk] [--expect-positions N]"
-           " [--expect-depths N]\n"
-           "       (either with --full: the full-strength board; --compare: both boards, timed)\n");
+           " [--expect-depths N]\n");
     return 2;
 }
 

@@ -296,7 +296,7 @@ bool Position::IsLegal(Move m) const {
 }
 
 bool Position::GivesCheck(Move m) const {
-    const StateInfo& s = st();
+    const StateInfo& s = CheckInfo();
     const Color us = side_;
     const int from = m.From(), to = m.To();
     const MoveKind kind = m.Kind();
