@@ -53,8 +53,8 @@ bool bulkCount = false;
     return nodes;
 }
 
-// The same count on the full-strength position.
-uint64_t FullPerft(full::Position& pos, int depth) {
+// The same count on the full-strength position, flattened as well.
+[[gnu::flatten]] uint64_t FullPerft(full::Position& pos, int depth) {
     if (depth == 0) return 1;
     full::Move list[full::maxMoves];
     const int count = pos.GenerateLegal(list);
