@@ -112,6 +112,10 @@ void NewFullStrengthGame() {
     if (fullEngine) fullEngine->NewGame();
 }
 
+void PrepareFullStrength() {
+    if (FullStrengthChosen()) FullEngine();
+}
+
 int FullStrengthTableUse() { return fullEngine ? fullEngine->TableUse() : 0; }
 
 PlainMove PlainFromBoard(const Move& move) {
@@ -157,6 +161,10 @@ PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& lim
     // stands without a search (both as in the classic mode).
     if (request.maxDepth == 0) return outcome;
     if (request.maxDepth < 0 || request.stopAtOnce) asked.depth = 1;
+    // An empty clock (a fallen flag) or no time for the move: one
+    // iteration, at once, as in the classic mode.
+    const int own = sideToMove == WHITE ? 0 : 1;
+    if (!asked.infinite && !asked.ponder && (asked.timeMs[own] == 0 || asked.moveTimeMs == 0)) asked.depth = 1;
     const GoOutcome found = engine.Go(asked);
     outcome.result.mated = found.mated ? 1 : 0;
     outcome.result.stalemate = found.stalemate ? 1 : 0;

@@ -102,6 +102,9 @@ const char* ApplyFullStrengthSettings(const FullStrengthSettings& wanted);
 int64_t MaximumHashMegabytes();
 // A new game: table, histories, killers and counter-moves forgotten.
 void NewFullStrengthGame();
+// Makes the engine and its table now, when full strength is chosen, so
+// that the first search does not pay for them ("isready", a new game).
+void PrepareFullStrength();
 // Thousandths of its table holding entries of the last search.
 int FullStrengthTableUse();
 

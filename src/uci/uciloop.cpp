@@ -416,7 +416,10 @@ bool HandleLine(const std::string& line) {
     if (!(words >> command)) return true;
     if (command == "quit") return false;
     if (command == "uci") AnswerUci();
-    else if (command == "isready") Emit("readyok");
+    else if (command == "isready") {
+        PrepareFullStrength();
+        Emit("readyok");
+    }
     else if (command == "ucinewgame") {
         newGameDue = true;
         NewFullStrengthGame();

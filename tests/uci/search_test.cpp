@@ -98,12 +98,13 @@ TEST_P(UciPosition, FiftyMoveRuleCountsClockAndMoves) {
     EXPECT_EQ(LastScore(searches[2]), "cp 0");
 }
 
-// The moves are the game's history: the side a queen down finds the
-// repetition of a position they passed through, which the bare FEN lacks.
+// The moves are the game's history: the side a queen down finds the third
+// repetition of a position they passed through twice, which the bare FEN
+// lacks.
 TEST_P(UciPosition, RepetitionOfTheMovesHistory) {
     const std::string fen = "7k/8/8/8/8/8/2Q5/K7 b - - 0 1";
     const auto searches = Searches(Run("position fen " + fen + "\ngo depth 3\n" + "position fen " + fen +
-                                          " moves h8g8 c2d2 g8h8 d2c2\ngo depth 3\n"));
+                                          " moves h8g8 c2d2 g8h8 d2c2 h8g8 c2d2 g8h8 d2c2\ngo depth 3\n"));
     ASSERT_EQ(searches.size(), 2u);
     const std::string bare = LastScore(searches[0]);
     ASSERT_EQ(bare.rfind("cp ", 0), 0u) << bare;
