@@ -36,3 +36,15 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
                    --expect-positions 27 --expect-depths 164)
   set_tests_properties(full.perft-deep PROPERTIES LABELS "deep" COST 300 TIMEOUT 600)
 endif()
+
+# The self-play harness as a user runs it: games that must end by each rule
+# and adjudication, a clock kept without losses, nonsense refused; and the
+# same games on every run and at any concurrency on node limits.
+if(TARGET tinhawk-selfplay)
+  foreach(selfplayCheck endings determinism)
+    add_test(NAME full.selfplay-${selfplayCheck}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/full/selfplay_cli.sh $<TARGET_FILE:tinhawk-selfplay>
+                     ${CMAKE_SOURCE_DIR}/tests/data ${selfplayCheck})
+    set_tests_properties(full.selfplay-${selfplayCheck} PROPERTIES LABELS "full;selfplay" TIMEOUT 300)
+  endforeach()
+endif()
