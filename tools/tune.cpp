@@ -27,6 +27,7 @@
 // written tables are centred, their average over the squares a piece can
 // stand on moved into its material, which changes no score.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,69 +37,15 @@
 #include <string>
 #include <vector>
 
-#include "fullold/full.h"
-#include "classic/search.h"
+#include "full/evaluate.h"
+#include "full/position.h"
 #include "tuning.h"
 #include "weightsfile.h"
 
 namespace {
 
-constexpr uint32_t keySeed = 20261217;
-constexpr int maxLeafPly = 24;
-
-// ---------------------------------------------------------------------------
-// Quiet positions: a search of captures from the position, alpha-beta on
-// the full evaluation, whose line ends in the quiet position the score
-// comes from. Captures that lose material by the exchange evaluator and
-// underpromotions are left out, as in the engine's quiescence search.
-// ---------------------------------------------------------------------------
-
-Move leafLine[maxLeafPly + 1][maxLeafPly + 1];
-int leafLength[maxLeafPly + 1];
-
-bool InCheck() { return IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1); }
-
-int VictimValue(const Move& move) {
-    int value = move.captured ? fullold::seeValue[pieceKindTable.kind[move.captured]] : 0;
-    if (move.flags & PROMOTION) value += fullold::seeValue[pieceKindTable.kind[move.promotion]] - fullold::seeValue[0];
-    return value;
-}
-
-int ResolveCaptures(int alpha, int beta, int ply) {
-    leafLength[ply] = 0;
-    const int standPat = fullold::Evaluate();
-    // A check ends the line: the caller drops a position whose line ends in one.
-    if (ply >= maxLeafPly || InCheck()) return standPat;
-    if (standPat >= beta) return standPat;
-    if (standPat > alpha) alpha = standPat;
-
-    MoveList list = nullptr;
-    uint8_t count = 0;
-    ScanChecksAndPins();
-    GenerateCaptures(list, count);
-    std::vector<Move> moves(list, list + count);
-    FreeMoveList(list);
-    std::vector<std::pair<int, Move>> ordered;
-    for (const Move& m : moves) {
-        if ((m.flags & PROMOTION) && !(m.promotion & QUEEN)) continue;
-        if (fullold::See(m) < 0) continue;
-        ordered.emplace_back(VictimValue(m) * 16 - fullold::seeValue[pieceKindTable.kind[board[m.from]]] / 16, m);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [order, m] : ordered) {
-        MakeMove(m);
-        const int score = -ResolveCaptures(-beta, -alpha, ply + 1);
-        UnmakeMove();
-        if (score > alpha) {
-            alpha = score;
-            leafLine[ply][0] = m;
-            for (int i = 0; i < leafLength[ply + 1]; i++) leafLine[ply][i + 1] = leafLine[ply + 1][i];
-            leafLength[ply] = leafLength[ply + 1] + 1;
-            if (score >= beta) break;
-        }
-    }
-    return alpha;
+double ReadClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // ---------------------------------------------------------------------------
@@ -118,8 +65,10 @@ struct Loaded {
 bool ReadData(const char* path, bool resolve, tuning::Data& data, Loaded& loaded) {
     std::ifstream in(path);
     if (!in) return false;
-    const weightsfile::Numbers compiled = weightsfile::FromWeights(fullold::weights);
-    fullold::EvalTrace trace;
+    const weightsfile::Numbers compiled = weightsfile::FromWeights(full::weights);
+    full::EvalTrace trace;
+    full::Position position;
+    tuning::LeafLines leaf;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
         if (line[0] == '#') {
@@ -137,31 +86,32 @@ bool ReadData(const char* path, bool resolve, tuning::Data& data, Loaded& loaded
             loaded.unreadable++;
             continue;
         }
-        const std::string fen = line.substr(0, open);
-        if (!SetUpGame(fen.c_str(), keySeed, noTable)) {
+        std::string fen = line.substr(0, open);
+        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
+        if (!position.SetFen(fen)) {
             loaded.unreadable++;
             continue;
         }
-        if (InCheck()) {
+        if (position.InCheck()) {
             loaded.inCheck++;
             continue;
         }
-        int played = 0;
         if (resolve) {
-            ResolveCaptures(-fullold::infinite, fullold::infinite, 0);
-            for (; played < leafLength[0]; played++) MakeMove(leafLine[0][played]);
-            if (played > 0) loaded.resolved++;
+            position.Reserve(tuning::maxLeafPly);
+            tuning::ResolveCaptures(position, leaf, -tuning::resolveInfinite, tuning::resolveInfinite, 0);
+            for (int played = 0; played < leaf.length[0]; played++) position.MakeMove(leaf.line[0][played]);
+            if (leaf.length[0] > 0) loaded.resolved++;
         }
-        if (InCheck()) {
+        if (position.InCheck()) {
             loaded.checkAtEnd++;
-        } else {
-            const int score = fullold::EvaluateTraced(trace);
-            data.Add(trace, result);
-            const tuning::Sample& s = data.samples.back();
-            const int white = tuning::WhiteScore(s, data.terms.data(), compiled.data());
-            if (white != (trace.sideToMove == WHITE ? score : -score)) loaded.mismatches++;
+            continue;
         }
-        for (; played > 0; played--) UnmakeMove();
+        const int score = full::EvaluateTraced(position, trace);
+        data.Add(trace, result);
+        const tuning::Sample& s = data.samples.back();
+        const int white = tuning::WhiteScore(s, data.terms.data(), compiled.data());
+        if (white != (trace.sideToMove == full::White ? score : -score) || score != full::Evaluate(position))
+            loaded.mismatches++;
     }
     return true;
 }
@@ -180,8 +130,8 @@ std::string ReadText(const char* path) {
 // Weights that stay as they are: the king's material (every position has
 // both kings) and whatever was frozen by name.
 std::vector<bool> FixedWeights(const std::vector<std::string>& frozen) {
-    std::vector<bool> fixed(fullold::weightCount, false);
-    const int kingMaterial = int(offsetof(fullold::Weights, material) / sizeof(int)) + 2 * 5;
+    std::vector<bool> fixed(full::weightCount, false);
+    const int kingMaterial = int(offsetof(full::Weights, material) / sizeof(int)) + 2 * 5;
     fixed[kingMaterial] = fixed[kingMaterial + 1] = true;
     for (const std::string& name : frozen) {
         const weightsfile::Field* field = weightsfile::FindField(name);
@@ -193,10 +143,10 @@ std::vector<bool> FixedWeights(const std::vector<std::string>& frozen) {
 // Material stays positive, the king-attack weights too (they are summed
 // and squared), and its scale is a percentage.
 void Clamp(std::vector<double>& w) {
-    const int material = int(offsetof(fullold::Weights, material) / sizeof(int));
+    const int material = int(offsetof(full::Weights, material) / sizeof(int));
     for (int kind = 0; kind < 5; kind++)
         for (int part = 0; part < 2; part++) w[material + 2 * kind + part] = std::max(w[material + 2 * kind + part], 1.0);
-    for (int k = 0; k < pieceKinds; k++) w[tuning::attackWeightAt + k] = std::max(w[tuning::attackWeightAt + k], 0.0);
+    for (int k = 0; k < full::pieceTypes; k++) w[tuning::attackWeightAt + k] = std::max(w[tuning::attackWeightAt + k], 0.0);
     for (int a = 0; a < 8; a++) w[tuning::attackScaleAt + a] = std::clamp(w[tuning::attackScaleAt + a], 0.0, 100.0);
 }
 
@@ -204,8 +154,8 @@ void Clamp(std::vector<double>& w) {
 // on, into its material: every piece adds both, so no score changes. The
 // king's table stays, its material being 0 (and the kings cancel anyway).
 void CentreTables(weightsfile::Numbers& n) {
-    const int material = int(offsetof(fullold::Weights, material) / sizeof(int));
-    const int tables = int(offsetof(fullold::Weights, pieceSquare) / sizeof(int));
+    const int material = int(offsetof(full::Weights, material) / sizeof(int));
+    const int tables = int(offsetof(full::Weights, pieceSquare) / sizeof(int));
     for (int kind = 0; kind < 5; kind++) {
         const int first = kind == 0 ? 8 : 0, last = kind == 0 ? 56 : 64;  // pawns: ranks 2 to 7
         for (int part = 0; part < 2; part++) {
@@ -220,7 +170,7 @@ void CentreTables(weightsfile::Numbers& n) {
 
 weightsfile::Numbers Rounded(const std::vector<double>& w) {
     weightsfile::Numbers n;
-    for (int i = 0; i < fullold::weightCount; i++) n[i] = int(std::lround(w[i]));
+    for (int i = 0; i < full::weightCount; i++) n[i] = int(std::lround(w[i]));
     return n;
 }
 
@@ -281,8 +231,6 @@ int main(int argc, char** argv) {
     }
 
     // 1. The positions, resolved and traced.
-    ResetEngineState();
-    settings.full_strength = 1;
     tuning::Data data;
     Loaded loaded;
     const double loadStart = ReadClockSeconds();
@@ -317,7 +265,7 @@ int main(int argc, char** argv) {
     };
 
     // 2. The starting weights, and the K that fits them best.
-    weightsfile::Numbers start = weightsfile::FromWeights(fullold::weights);
+    weightsfile::Numbers start = weightsfile::FromWeights(full::weights);
     if (startPath && !weightsfile::ParseWeightsSource(ReadText(startPath), start))
         return fprintf(stderr, "no weights record in %s\n", startPath), 1;
     const double k = tuning::FitK(data, start.data());
@@ -328,7 +276,7 @@ int main(int argc, char** argv) {
     // 3. Adam on the weights, full batch.
     const std::vector<bool> fixed = FixedWeights(frozen);
     std::vector<double> w(start.begin(), start.end()), grad;
-    std::vector<double> m(fullold::weightCount, 0.0), v(fullold::weightCount, 0.0);
+    std::vector<double> m(full::weightCount, 0.0), v(full::weightCount, 0.0);
     const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
     double b1 = 1.0, b2 = 1.0;
     std::vector<double> best = w;
@@ -339,7 +287,7 @@ int main(int argc, char** argv) {
         const double error = tuning::Gradient(data, w.data(), k, threads, grad);
         b1 *= beta1;
         b2 *= beta2;
-        for (int i = 0; i < fullold::weightCount; i++) {
+        for (int i = 0; i < full::weightCount; i++) {
             if (fixed[i]) continue;
             m[i] = beta1 * m[i] + (1 - beta1) * grad[i];
             v[i] = beta2 * v[i] + (1 - beta2) * grad[i] * grad[i];

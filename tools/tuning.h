@@ -8,20 +8,25 @@
 // tests hold it to that), and with double weights it is the smooth function
 // the tuner descends on. Scores here are White's: the side to move enters
 // only through the tempo pair's coefficient.
+//
+// The positions are first made quiet: a search of captures on the
+// full-strength position, whose best line ends where the score comes from.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
-#include "fullold/full.h"
+#include "full/evaluate.h"
+#include "full/position.h"
 #include "weightsfile.h"
 
 namespace tuning {
 
-constexpr int attackWeightAt = int(offsetof(fullold::Weights, kingAttackWeight) / sizeof(int));
-constexpr int attackScaleAt = int(offsetof(fullold::Weights, kingAttackScale) / sizeof(int));
+constexpr int attackWeightAt = int(offsetof(full::Weights, kingAttackWeight) / sizeof(int));
+constexpr int attackScaleAt = int(offsetof(full::Weights, kingAttackScale) / sizeof(int));
 
 // A pair's coefficient in one position (the offset of its mg part).
 struct Term {
@@ -34,11 +39,11 @@ struct Sample {
     uint32_t first;
     uint16_t count;
     uint8_t phase;
-    uint8_t sideToMove;
+    full::Color sideToMove;
     float result;  // White's: 1, 0.5 or 0
     bool attackQueen[2];
     uint8_t attackers[2];
-    uint8_t attackHits[2][pieceKinds];
+    uint8_t attackHits[2][full::pieceTypes];
     uint8_t endingEighths[2];
 };
 
@@ -46,10 +51,10 @@ struct Data {
     std::vector<Sample> samples;
     std::vector<Term> terms;
 
-    void Add(const fullold::EvalTrace& trace, double result) {
+    void Add(const full::EvalTrace& trace, double result) {
         Sample s{};
         s.first = uint32_t(terms.size());
-        for (int i = 0; i < fullold::weightCount; i++)
+        for (int i = 0; i < full::weightCount; i++)
             if (trace.coefficient[i]) terms.push_back(Term{uint16_t(i), int16_t(trace.coefficient[i])});
         s.count = uint16_t(terms.size() - s.first);
         s.phase = uint8_t(trace.phase);
@@ -58,7 +63,7 @@ struct Data {
         for (int c = 0; c < 2; c++) {
             s.attackQueen[c] = trace.attackQueen[c];
             s.attackers[c] = uint8_t(trace.attackers[c]);
-            for (int k = 0; k < pieceKinds; k++) s.attackHits[c][k] = uint8_t(trace.attackHits[c][k]);
+            for (int k = 0; k < full::pieceTypes; k++) s.attackHits[c][k] = uint8_t(trace.attackHits[c][k]);
             s.endingEighths[c] = uint8_t(trace.endingEighths[c]);
         }
         samples.push_back(s);
@@ -69,7 +74,7 @@ struct Data {
 template <class T>
 T AttackSum(const Sample& s, int attacker, const T* w) {
     T sum = 0;
-    for (int k = 0; k < pieceKinds; k++) sum += w[attackWeightAt + k] * T(s.attackHits[attacker][k]);
+    for (int k = 0; k < full::pieceTypes; k++) sum += w[attackWeightAt + k] * T(s.attackHits[attacker][k]);
     return sum;
 }
 
@@ -89,17 +94,17 @@ T BlendedScore(const Sample& s, const Term* terms, const T* w) {
         mg += T(t->coefficient) * w[t->offset];
         eg += T(t->coefficient) * w[t->offset + 1];
     }
-    mg += AttackPenalty(s, WHITE, w) - AttackPenalty(s, BLACK, w);
+    mg += AttackPenalty(s, full::White, w) - AttackPenalty(s, full::Black, w);
     return (mg * T(s.phase) + eg * T(24 - s.phase)) / 24;
 }
 
 // The eighths of the blended score that the ending rule leaves.
 template <class T>
 int EndingEighths(const Sample& s, T blended) {
-    return s.endingEighths[blended > 0 ? WHITE : BLACK];
+    return s.endingEighths[blended > 0 ? full::White : full::Black];
 }
 
-// White's score: with int weights exactly fullold::Evaluate's (for White).
+// White's score: with int weights exactly full::Evaluate's (for White).
 template <class T>
 T WhiteScore(const Sample& s, const Term* terms, const T* w) {
     const T blended = BlendedScore(s, terms, w);
@@ -168,11 +173,11 @@ inline double AddGradient(const Data& data, const double* w, double k, std::size
         }
         for (int attacker = 0; attacker < 2; attacker++) {
             if (!s.attackQueen[attacker]) continue;
-            const double sign = attacker == WHITE ? 1.0 : -1.0;
+            const double sign = attacker == full::White ? 1.0 : -1.0;
             const double attack = AttackSum(s, attacker, w);
             const int scaleAt = attackScaleAt + s.attackers[attacker];
             grad[scaleAt] += dmg * sign * attack * attack / 800.0;
-            for (int kind = 0; kind < pieceKinds; kind++)
+            for (int kind = 0; kind < full::pieceTypes; kind++)
                 grad[attackWeightAt + kind] +=
                     dmg * sign * 2.0 * attack * s.attackHits[attacker][kind] * w[scaleAt] / 800.0;
         }
@@ -182,10 +187,10 @@ inline double AddGradient(const Data& data, const double* w, double k, std::size
 
 // The whole gradient, on the given number of threads; returns the error.
 inline double Gradient(const Data& data, const double* w, double k, int threads, std::vector<double>& grad) {
-    grad.assign(fullold::weightCount, 0.0);
+    grad.assign(full::weightCount, 0.0);
     const std::size_t n = data.samples.size();
     if (threads <= 1 || n < std::size_t(threads) * 256) return AddGradient(data, w, k, 0, n, grad.data()) / double(n ? n : 1);
-    std::vector<std::vector<double>> parts(threads, std::vector<double>(fullold::weightCount, 0.0));
+    std::vector<std::vector<double>> parts(threads, std::vector<double>(full::weightCount, 0.0));
     std::vector<double> sums(threads, 0.0);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; t++) {
@@ -197,9 +202,73 @@ inline double Gradient(const Data& data, const double* w, double k, int threads,
     for (int t = 0; t < threads; t++) {
         workers[t].join();
         sum += sums[t];
-        for (int i = 0; i < fullold::weightCount; i++) grad[i] += parts[t][i];
+        for (int i = 0; i < full::weightCount; i++) grad[i] += parts[t][i];
     }
     return sum / double(n);
+}
+
+// ---------------------------------------------------------------------------
+// Quiet positions: a search of captures from the position, alpha-beta on
+// the full evaluation, whose line ends in the quiet position the score
+// comes from. Captures that lose material by the exchange evaluator and
+// underpromotions are left out, as in the engine's quiescence search; a
+// check ends a line (the caller drops a position whose line ends in one).
+// With the full window the score is the tree's value whatever the order of
+// the moves; the order only picks among lines of equal score.
+// ---------------------------------------------------------------------------
+
+constexpr int maxLeafPly = 24;
+constexpr int resolveInfinite = 32500;
+
+struct LeafLines {
+    full::Move line[maxLeafPly + 1][maxLeafPly + 1];
+    int length[maxLeafPly + 1];
+};
+
+// What a capture or promotion brings in, by the exchange values.
+inline int VictimValue(const full::Position& position, full::Move move) {
+    int value = 0;
+    if (move.Kind() == full::EnPassantMove) value = full::seeValue[full::Pawn];
+    else if (move.IsCapture()) value = full::seeValue[full::TypeOf(position.PieceOn(move.To()))];
+    if (move.IsPromotion()) value += full::seeValue[move.Promoted()] - full::seeValue[full::Pawn];
+    return value;
+}
+
+// The score of the captures' tree for the side to move; its best line is
+// leaf.line[ply], leaf.length[ply] moves long.
+inline int ResolveCaptures(full::Position& position, LeafLines& leaf, int alpha, int beta, int ply) {
+    leaf.length[ply] = 0;
+    const int standPat = full::Evaluate(position);
+    if (ply >= maxLeafPly || position.InCheck()) return standPat;
+    if (standPat >= beta) return standPat;
+    if (standPat > alpha) alpha = standPat;
+
+    full::Move moves[full::maxMoves];
+    const int count = position.GenerateCaptures(moves);
+    std::pair<int, full::Move> ordered[full::maxMoves];
+    int kept = 0;
+    for (int i = 0; i < count; i++) {
+        const full::Move m = moves[i];
+        if (m.IsPromotion() && m.Promoted() != full::Queen) continue;
+        if (!position.IsLegal(m) || !position.SeeAtLeast(m, 0)) continue;
+        const int mover = full::seeValue[full::TypeOf(position.PieceOn(m.From()))];
+        ordered[kept++] = {VictimValue(position, m) * 16 - mover / 16, m};
+    }
+    std::stable_sort(ordered, ordered + kept, [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < kept; i++) {
+        const full::Move m = ordered[i].second;
+        position.MakeMove(m);
+        const int score = -ResolveCaptures(position, leaf, -beta, -alpha, ply + 1);
+        position.UnmakeMove();
+        if (score > alpha) {
+            alpha = score;
+            leaf.line[ply][0] = m;
+            for (int j = 0; j < leaf.length[ply + 1]; j++) leaf.line[ply][j + 1] = leaf.line[ply + 1][j];
+            leaf.length[ply] = leaf.length[ply + 1] + 1;
+            if (score >= beta) break;
+        }
+    }
+    return alpha;
 }
 
 }  // namespace tuning

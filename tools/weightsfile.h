@@ -2,7 +2,7 @@
 // The source text of src/full/weights.cpp, both ways: the tuner writes the
 // record of the full-strength evaluation's weights in the layout of the
 // hand-written file, and reads such a file back as numbers. The members of
-// fullold::Weights are listed here once more, by name and shape; a member
+// full::Weights are listed here once more, by name and shape; a member
 // added to the record and not here stops the build (the offsets below must
 // tile the record).
 #pragma once
@@ -19,7 +19,7 @@
 
 namespace weightsfile {
 
-using Numbers = std::array<int, fullold::weightCount>;
+using Numbers = std::array<int, full::weightCount>;
 
 enum class Shape {
     pairs,        // an array of pairs
@@ -37,7 +37,7 @@ struct Field {
 };
 
 #define TINHAWK_FIELD(member, count, shape, same) \
-    Field { #member, int(offsetof(fullold::Weights, member) / sizeof(int)), count, Shape::shape, same }
+    Field { #member, int(offsetof(full::Weights, member) / sizeof(int)), count, Shape::shape, same }
 
 inline constexpr Field fields[] = {
     TINHAWK_FIELD(material, 6, pairs, false),
@@ -75,9 +75,9 @@ constexpr bool FieldsTileTheRecord() {
         if (field.offset != next) return false;
         next += FieldInts(field);
     }
-    return next == fullold::weightCount;
+    return next == full::weightCount;
 }
-static_assert(FieldsTileTheRecord(), "every member of fullold::Weights, in order, once");
+static_assert(FieldsTileTheRecord(), "every member of full::Weights, in order, once");
 
 inline const Field* FindField(const std::string& name) {
     for (const Field& field : fields)
@@ -92,15 +92,15 @@ inline const Field& FieldAt(int offset) {
     return fields[0];
 }
 
-inline Numbers FromWeights(const fullold::Weights& weights) {
-    static_assert(sizeof(fullold::Weights) == sizeof(Numbers));
+inline Numbers FromWeights(const full::Weights& weights) {
+    static_assert(sizeof(full::Weights) == sizeof(Numbers));
     Numbers numbers;
     std::memcpy(numbers.data(), &weights, sizeof weights);
     return numbers;
 }
 
-inline fullold::Weights ToWeights(const Numbers& numbers) {
-    fullold::Weights weights;
+inline full::Weights ToWeights(const Numbers& numbers) {
+    full::Weights weights;
     std::memcpy(&weights, numbers.data(), sizeof weights);
     return weights;
 }
@@ -204,14 +204,14 @@ inline bool ParseWeightsSource(const std::string& text, Numbers& n) {
             char* end = nullptr;
             const long value = std::strtol(text.c_str() + at, &end, 10);
             if (end == text.c_str() + at) return false;  // a lone minus
-            if (count >= fullold::weightCount) return false;
+            if (count >= full::weightCount) return false;
             n[count++] = int(value);
             at = std::size_t(end - text.c_str());
             continue;
         }
         at++;
     }
-    return depth == 0 && count == fullold::weightCount;
+    return depth == 0 && count == full::weightCount;
 }
 
 }  // namespace weightsfile

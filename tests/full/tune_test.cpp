@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tuner's ground: the evaluation's trace, recomputed with the weights
 // the engine was built with, gives Evaluate's score to the centipawn (so the
-// tuner fits the real evaluation), the gradient it descends is the error's
-// (against finite differences), K is found where the results put it, the
-// weights file is written in its own layout and read back, and the random
-// openings of the self-play data come again with their seed.
+// tuner fits the real evaluation), the search of captures that makes a
+// position quiet scores as the one on the mailbox board did, the gradient
+// it descends is the error's (against finite differences), K is found where
+// the results put it, and the weights file is written in its own layout and
+// read back. (The random openings of the self-play data are tested with the
+// self-play tool, in selfplay_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "benchpositions.h"
 #include "boardtest.h"
+#include "evalpositions.h"
+#include "full/evaluate.h"
+#include "full/position.h"
 #include "fullold/full.h"
-#include "openings.h"
 #include "tuning.h"
 #include "weightsfile.h"
 
@@ -32,54 +37,54 @@ bool Load(const std::string& fen) {
     return loaded == 1;
 }
 
-// Positions the terms are rare in: rooks on the seventh with the king
-// behind, free and blocked passers, doubled, isolated and backward pawns,
-// open files before castled kings, attacks on them with and without a
-// queen, and endings with and without pawns that the ending rule scales
-// down or calls drawn, both sides to move.
-const char* const rareTerms[] = {
-    "6k1/1R3ppp/8/8/8/8/5PPP/6K1 w - - 0 1",
-    "6k1/1R3ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
-    "1k6/8/8/2P5/8/8/8/6K1 w - - 0 1",
-    "1k6/8/2p5/2P5/8/8/8/6K1 b - - 0 1",
-    "4k3/8/8/8/2P5/2P5/2P5/4K3 w - - 0 1",
-    "4k3/p7/8/1p6/1P6/2P5/8/4K3 w - - 0 1",
-    "r4rk1/pp3p1p/6p1/3q4/8/5N2/PP3PPP/R2Q1RK1 w - - 0 1",
-    "r1b2rk1/pp3ppp/2n5/3q4/3P4/2PB1N2/P4PPP/R2QR1K1 b - - 0 1",
-    "6k1/5p1p/5Bp1/7Q/8/8/5PPP/6K1 b - - 0 1",
-    "r5k1/5ppp/8/7Q/3B4/2N5/5PPP/3R2K1 b - - 0 1",
-    "6k1/5ppp/8/8/8/8/8/3N2K1 w - - 0 1",
-    "6k1/8/8/8/8/8/8/3N2K1 w - - 0 1",
-    "6k1/8/8/8/8/8/8/3NB1K1 b - - 0 1",
-    "6k1/8/8/3b4/8/8/8/3R2K1 w - - 0 1",
-    "6k1/8/8/3b4/8/8/8/3R2K1 b - - 0 1",
-    "6k1/8/8/8/8/8/8/3RR1K1 w - - 0 1",
-    "2b3k1/8/8/8/8/8/8/2BB2K1 w - - 0 1",
-    "6k1/8/8/3p4/8/8/8/3R2K1 b - - 0 1",
-    "r3kb1r/pbq2ppp/1pn1pn2/2pp4/3P4/2PBPN2/PPQN1PPP/R1B1K2R w KQkq - 0 9",
-};
-
-// The bench, the perft suite, the table above, and positions a few random
-// moves on from each of them (the same every run).
+// The bench, the perft suite, the rare terms' table, and positions a few
+// random moves on from each of them (the same every run).
 std::vector<std::string> TracePositions() {
-    std::vector<std::string> fens(std::begin(benchPositions), std::end(benchPositions));
-    const std::vector<std::string> suite = boardtest::PerftSuiteFens();
-    fens.insert(fens.end(), suite.begin(), suite.end());
-    fens.insert(fens.end(), std::begin(rareTerms), std::end(rareTerms));
-    selfplay::Random random{20261218};
-    const std::size_t roots = fens.size();
-    for (std::size_t r = 0; r < roots; r++) {
-        for (int walk = 0; walk < 3; walk++) {
-            if (!Load(fens[r])) break;
-            for (int ply = 0; ply < 16; ply++) {
-                const std::vector<Move> moves = selfplay::LegalMoves();
-                if (moves.empty()) break;
-                MakeMove(moves[random.Next() % moves.size()]);
-                if (ply % 4 == 3) fens.push_back(selfplay::CurrentFen());
-            }
+    std::vector<std::string> fens = evalpositions::RootFens();
+    full::Position position;
+    for (const evalpositions::Walk& walk : evalpositions::RandomWalks(fens, 3, 16, 20261218u)) {
+        if (!position.SetFen(walk.fen)) continue;
+        for (std::size_t ply = 0; ply < walk.moves.size(); ply++) {
+            position.MakeMove(evalpositions::FindMove(position, walk.moves[ply]));
+            if (ply % 4 == 3) fens.push_back(position.Fen());
         }
     }
     return fens;
+}
+
+// The search of captures as the tuner ran it on the mailbox board, with
+// the old evaluation and exchange evaluator: the oracle of the port. With
+// the full window its score is the tree's value, whatever the moves' order.
+int MailboxResolve(int alpha, int beta, int ply) {
+    const int standPat = fullold::Evaluate();
+    if (ply >= tuning::maxLeafPly || IsSquareAttacked(kingSquare[sideToMove], sideToMove ^ 1)) return standPat;
+    if (standPat >= beta) return standPat;
+    if (standPat > alpha) alpha = standPat;
+    MoveList list = nullptr;
+    uint8_t count = 0;
+    ScanChecksAndPins();
+    GenerateCaptures(list, count);
+    std::vector<Move> moves(list, list + count);
+    FreeMoveList(list);
+    std::vector<std::pair<int, Move>> ordered;
+    for (const Move& m : moves) {
+        if ((m.flags & PROMOTION) && !(m.promotion & QUEEN)) continue;
+        if (fullold::See(m) < 0) continue;
+        int victim = m.captured ? fullold::seeValue[pieceKindTable.kind[m.captured]] : 0;
+        if (m.flags & PROMOTION) victim += fullold::seeValue[pieceKindTable.kind[m.promotion]] - fullold::seeValue[0];
+        ordered.emplace_back(victim * 16 - fullold::seeValue[pieceKindTable.kind[board[m.from]]] / 16, m);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [order, m] : ordered) {
+        MakeMove(m);
+        const int score = -MailboxResolve(-beta, -alpha, ply + 1);
+        UnmakeMove();
+        if (score > alpha) {
+            alpha = score;
+            if (score >= beta) break;
+        }
+    }
+    return alpha;
 }
 
 class TuneTest : public testing::Test {
@@ -91,11 +96,12 @@ class TuneTest : public testing::Test {
     static const tuning::Data& Traced() {
         static tuning::Data data = [] {
             tuning::Data d;
-            fullold::EvalTrace trace;
+            full::EvalTrace trace;
+            full::Position position;
             int index = 0;
             for (const std::string& fen : TracePositions()) {
-                if (!Load(fen)) continue;
-                fullold::EvaluateTraced(trace);
+                if (!position.SetFen(fen)) continue;
+                full::EvaluateTraced(position, trace);
                 d.Add(trace, (index++ % 3) / 2.0);
             }
             return d;
@@ -109,25 +115,26 @@ class TuneTest : public testing::Test {
 // The positions must reach the parts that are not linear (the king attack,
 // the ending rule at both of its factors) and every term of the record.
 TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
-    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
     const std::vector<std::string> fens = TracePositions();
     ASSERT_GE(fens.size(), 500u);
-    std::vector<bool> used(fullold::weightCount, false);
+    std::vector<bool> used(full::weightCount, false);
     int attacked = 0, drawn = 0, eighth = 0, bare = 0, allOn = 0;
-    fullold::EvalTrace trace;
+    full::EvalTrace trace;
+    full::Position position;
     for (const std::string& fen : fens) {
-        ASSERT_TRUE(Load(fen)) << fen;
-        const int score = fullold::Evaluate();
-        EXPECT_EQ(fullold::EvaluateTraced(trace), score) << fen;
-        EXPECT_EQ(fullold::Evaluate(), score) << fen;
-        EXPECT_EQ(trace.sideToMove, sideToMove) << fen;
+        ASSERT_TRUE(position.SetFen(fen)) << fen;
+        const int score = full::Evaluate(position);
+        EXPECT_EQ(full::EvaluateTraced(position, trace), score) << fen;
+        EXPECT_EQ(full::Evaluate(position), score) << fen;
+        EXPECT_EQ(trace.sideToMove, position.SideToMove()) << fen;
         tuning::Data one;
         one.Add(trace, 0.5);
         const tuning::Sample& s = one.samples[0];
         const int white = tuning::WhiteScore(s, one.terms.data(), built.data());
-        EXPECT_EQ(sideToMove == WHITE ? white : -white, score) << fen;
+        EXPECT_EQ(position.SideToMove() == full::White ? white : -white, score) << fen;
 
-        for (int i = 0; i < fullold::weightCount; i++)
+        for (int i = 0; i < full::weightCount; i++)
             if (trace.coefficient[i]) used[i] = true;
         for (int c = 0; c < 2; c++)
             if (tuning::AttackPenalty(s, c, built.data()) > 0) attacked++;
@@ -155,15 +162,41 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
     }
 }
 
+// The positions the tuner keeps are made quiet by its search of captures on
+// the bitboard position: its score is the mailbox search's, on the same
+// legal captures kept by the same exchange rule, and the line it returns
+// ends in the position the score is the evaluation of.
+TEST_F(TuneTest, QuietPositionsScoreAsOnTheMailbox) {
+    full::Position position;
+    tuning::LeafLines leaf;
+    int moved = 0, compared = 0;
+    for (const std::string& fen : TracePositions()) {
+        ASSERT_TRUE(Load(fen)) << fen;
+        ASSERT_TRUE(position.SetFen(fen)) << fen;
+        if (position.InCheck()) continue;  // the tuner drops it unresolved
+        const int expected = MailboxResolve(-tuning::resolveInfinite, tuning::resolveInfinite, 0);
+        const int score = tuning::ResolveCaptures(position, leaf, -tuning::resolveInfinite, tuning::resolveInfinite, 0);
+        EXPECT_EQ(score, expected) << fen;
+        for (int i = 0; i < leaf.length[0]; i++) position.MakeMove(leaf.line[0][i]);
+        const int atLeaf = full::Evaluate(position);
+        EXPECT_EQ(leaf.length[0] % 2 ? -atLeaf : atLeaf, score) << fen;
+        moved += leaf.length[0] > 0;
+        compared++;
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(compared, 500);
+    EXPECT_GE(moved, 100);
+}
+
 // The gradient the tuner descends, against central differences of the
 // error, at weights moved off the built ones so that no term is zero: the
 // linear pairs of several kinds, and the king attack's weights and scales.
 TEST_F(TuneTest, GradientIsTheErrorsSlope) {
     const tuning::Data& data = Traced();
     ASSERT_GE(data.samples.size(), 500u);
-    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
     std::vector<double> w(built.begin(), built.end());
-    for (int i = 0; i < fullold::weightCount; i++) w[i] += (i % 5) - 2;
+    for (int i = 0; i < full::weightCount; i++) w[i] += (i % 5) - 2;
     const double k = tuning::FitK(data, w.data());
     std::vector<double> grad;
     const double error = tuning::Gradient(data, w.data(), k, 1, grad);
@@ -173,13 +206,13 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
 
     const auto at = [](std::size_t memberOffset, int index) { return int(memberOffset / sizeof(int)) + index; };
     const int offsets[] = {
-        at(offsetof(fullold::Weights, material), 0),          at(offsetof(fullold::Weights, material), 3),
-        at(offsetof(fullold::Weights, pieceSquare), 2 * 28),   at(offsetof(fullold::Weights, pieceSquare), 128 * 5 + 2 * 6 + 1),
-        at(offsetof(fullold::Weights, queenMobility), 2 * 10), at(offsetof(fullold::Weights, passed), 2 * 5 + 1),
-        at(offsetof(fullold::Weights, passedEnemyKing), 1),    at(offsetof(fullold::Weights, kingShelter), 0),
-        at(offsetof(fullold::Weights, kingAttackWeight), 1),   at(offsetof(fullold::Weights, kingAttackWeight), 4),
-        at(offsetof(fullold::Weights, kingAttackScale), 2),    at(offsetof(fullold::Weights, kingAttackScale), 3),
-        at(offsetof(fullold::Weights, tempo), 0),              at(offsetof(fullold::Weights, tempo), 1),
+        at(offsetof(full::Weights, material), 0),          at(offsetof(full::Weights, material), 3),
+        at(offsetof(full::Weights, pieceSquare), 2 * 28),   at(offsetof(full::Weights, pieceSquare), 128 * 5 + 2 * 6 + 1),
+        at(offsetof(full::Weights, queenMobility), 2 * 10), at(offsetof(full::Weights, passed), 2 * 5 + 1),
+        at(offsetof(full::Weights, passedEnemyKing), 1),    at(offsetof(full::Weights, kingShelter), 0),
+        at(offsetof(full::Weights, kingAttackWeight), 1),   at(offsetof(full::Weights, kingAttackWeight), 4),
+        at(offsetof(full::Weights, kingAttackScale), 2),    at(offsetof(full::Weights, kingAttackScale), 3),
+        at(offsetof(full::Weights, tempo), 0),              at(offsetof(full::Weights, tempo), 1),
     };
     for (int offset : offsets) {
         const double h = 1e-3;
@@ -197,7 +230,7 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
 // Results that are exactly sigmoid(K0 * score) are fitted with K0.
 TEST_F(TuneTest, FitFindsTheScaleOfTheResults) {
     tuning::Data data = Traced();
-    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
     for (const double k0 : {0.002, 0.0065, 0.02}) {
         for (tuning::Sample& s : data.samples)
             s.result = float(tuning::Sigmoid(k0, tuning::WhiteScore(s, data.terms.data(), built.data())));
@@ -218,7 +251,7 @@ TEST_F(TuneTest, WeightsFileRoundTrip) {
     ASSERT_TRUE(in);
     std::stringstream source;
     source << in.rdbuf();
-    const weightsfile::Numbers built = weightsfile::FromWeights(fullold::weights);
+    const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
     const std::string written = weightsfile::WeightsSource(built, {"a header", "", "of three lines"});
     EXPECT_EQ(FromInclude(written), FromInclude(source.str()));
     EXPECT_EQ(written.rfind("// SPDX-License-Identifier: GPL-3.0-or-later\n// a header\n//\n// of three lines\n#include", 0),
@@ -229,11 +262,11 @@ TEST_F(TuneTest, WeightsFileRoundTrip) {
     EXPECT_EQ(parsed, built);
 
     weightsfile::Numbers changed = built;
-    for (int i = 0; i < fullold::weightCount; i++) changed[i] = (i * 37) % 1001 - 500;
+    for (int i = 0; i < full::weightCount; i++) changed[i] = (i * 37) % 1001 - 500;
     ASSERT_TRUE(weightsfile::ParseWeightsSource(weightsfile::WeightsSource(changed, {"x 1, -2"}), parsed));
     EXPECT_EQ(parsed, changed);
-    const fullold::Weights record = weightsfile::ToWeights(changed);
-    EXPECT_EQ(record.tempo.eg, changed[fullold::weightCount - 1]);
+    const full::Weights record = weightsfile::ToWeights(changed);
+    EXPECT_EQ(record.tempo.eg, changed[full::weightCount - 1]);
     EXPECT_EQ(record.material[0].mg, changed[0]);
 
     // The last pair, the tempo's, with a number less and one more.
@@ -249,57 +282,6 @@ TEST_F(TuneTest, WeightsFileRoundTrip) {
     std::string same = text;
     same.replace(tempo, close + 1 - tempo, "    {7, 8}");
     EXPECT_TRUE(weightsfile::ParseWeightsSource(same, parsed));
-}
-
-// The same seed gives the same openings, another seed others; each is the
-// given number of plies from the start, not over, new, and within the
-// margin by the same search that judged it.
-TEST_F(TuneTest, RandomOpeningsComeAgainWithTheirSeed) {
-    selfplay::RandomOpeningRules rules;
-    rules.plies = 8;
-    rules.seed = 7;
-    rules.count = 3;
-    rules.tableBits = 16;
-    const auto draw = [&rules] {
-        std::vector<std::string> openings;
-        Quietly([&] { openings = selfplay::RandomOpenings(rules); });
-        return openings;
-    };
-    const std::vector<std::string> first = draw();
-    ASSERT_EQ(first.size(), 3u);
-    EXPECT_EQ(draw(), first);
-    rules.seed = 8;
-    const std::vector<std::string> other = draw();
-    ASSERT_EQ(other.size(), 3u);
-    EXPECT_NE(other, first);
-    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 3u);
-
-    for (const std::string& fen : first) {
-        int loaded = 0;
-        Quietly([&] { loaded = SetUpGame(fen.c_str(), rules.keySeed, rules.tableBits); });
-        ASSERT_EQ(loaded, 1) << fen;
-        EXPECT_EQ(sideToMove, WHITE) << fen;
-        EXPECT_FALSE(selfplay::LegalMoves().empty()) << fen;
-        settings.full_strength = 1;
-        fullold::ClearSearchState();
-        fullold::ToolLimits limits;
-        limits.nodes = rules.nodes;
-        EXPECT_LE(std::abs(fullold::SearchFor(limits).score), rules.margin) << fen;
-        settings.full_strength = 0;
-    }
-
-    // One ply: each opening is the start position after one of its moves.
-    rules.plies = 1;
-    rules.count = 4;
-    std::set<std::string> afterOneMove;
-    Quietly([] { SetUpGame(nullptr, keySeed, noTable); });
-    for (const Move& move : selfplay::LegalMoves()) {
-        MakeMove(move);
-        afterOneMove.insert(selfplay::CurrentFen());
-        UnmakeMove();
-    }
-    ASSERT_EQ(afterOneMove.size(), 20u);
-    for (const std::string& fen : draw()) EXPECT_EQ(afterOneMove.count(fen), 1u) << fen;
 }
 
 }  // namespace
