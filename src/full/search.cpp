@@ -71,9 +71,12 @@ void Searcher::NewGame() {
     completedDepth_ = 0;
 }
 
-void Searcher::StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller) {
+void Searcher::StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller,
+                           std::atomic<uint64_t>* sharedNodes, uint64_t sharedLimit) {
     nodes_.store(0, std::memory_order_relaxed);
     nodeLimit_ = nodeLimit;
+    sharedNodes_ = sharedNodes;
+    sharedLimit_ = sharedLimit;
     poller_ = poller;
     selectiveDepth_ = 0;
     rootPly_ = position_.Ply();
@@ -106,6 +109,12 @@ void Searcher::CountNode(int ply) {
     nodes_.store(n, std::memory_order_relaxed);
     if (ply > selectiveDepth_) selectiveDepth_ = ply;
     if (nodeLimit_ != 0 && n >= nodeLimit_) stop_.store(true, std::memory_order_relaxed);
+    // Threads that share a node limit count together in batches: one atomic
+    // addition per batch, and the limit passed by at most a batch a thread.
+    constexpr uint64_t batch = 512;
+    if (sharedNodes_ != nullptr && n % batch == 0 &&
+        sharedNodes_->fetch_add(batch, std::memory_order_relaxed) + batch >= sharedLimit_)
+        stop_.store(true, std::memory_order_relaxed);
     if ((n & 2047) == 0 && poller_ != nullptr) poller_->Poll();
 }
 

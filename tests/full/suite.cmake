@@ -36,3 +36,15 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
                    --expect-positions 27 --expect-depths 164)
   set_tests_properties(full.perft-deep PROPERTIES LABELS "deep" COST 300 TIMEOUT 600)
 endif()
+
+# The searches with helper threads: a binary of their own (label threads),
+# so that the thread sanitizer's build (make tsan-test) builds and runs them
+# alone.
+file(GLOB THREAD_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/full/threads/*.cpp)
+if(THREAD_TEST_SOURCES AND GTest_FOUND)
+  add_executable(full-threads-tests ${THREAD_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
+  target_include_directories(full-threads-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/full)
+  target_link_libraries(full-threads-tests PRIVATE tinhawk-core GTest::gtest)
+  target_compile_options(full-threads-tests PRIVATE $<$<CONFIG:Release>:-Og>)
+  gtest_discover_tests(full-threads-tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "threads;full")
+endif()
