@@ -37,6 +37,14 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set_tests_properties(full.perft-deep PROPERTIES LABELS "deep" COST 300 TIMEOUT 600)
 endif()
 
+# The bitboard position's deep tests (position_test.cpp): the suite's every
+# count by the staged generation, and random positions against stockfish's
+# perft. They skip themselves in the ordinary run of the test binary.
+if(TARGET full-tests AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME full.position-deep COMMAND full-tests --gtest_filter=FullPositionDeep.*)
+  set_tests_properties(full.position-deep PROPERTIES LABELS "deep" ENVIRONMENT TINHAWK_DEEP=1 COST 300 TIMEOUT 600)
+endif()
+
 # The searches with helper threads: a binary of their own (label threads),
 # so that the thread sanitizer's build (make tsan-test) builds and runs them
 # alone.
