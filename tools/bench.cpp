@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "benchpositions.h"
@@ -39,45 +40,42 @@ struct Tally {
     unsigned long Rate() const { return seconds > 0.0 ? (unsigned long)(double(nodes) / seconds) : 0; }
 };
 
-// The classic engine, or the old full-strength mode on the classic board.
-bool BenchClassicBoard(bool oldFull, int depth, bool print, Tally& tally) {
-    int index = 0;
-    for (const char* fen : benchPositions) {
-        index++;
-        // A fresh engine set up as for a new game, with the position from
-        // the list and the default table.
-        ResetEngineState();
-        settings.full_strength = oldFull ? 1 : 0;
-        const int loaded = SetUpGame(fen, benchSeed, 0);
-        if (oldFull) fullold::ClearSearchState();
-        if (!loaded) {
-            printf("bad position %d: %s\n", index, fen);
-            return false;
-        }
-
-        // The engine plays the side to move, on no clock, silently.
-        SetForceMode(0);
-        SetEngineSide(sideToMove);
-        SearchRequest request;
-        request.maxDepth = int8_t(depth);
-        request.timeBudget = depthOnlyBudget;
-        const double start = ReadClockSeconds();
-        const SearchResult result = Think(request);
-        const double seconds = ReadClockSeconds() - start;
-        tally.seconds += seconds;
-        const unsigned long positionNodes = oldFull ? (unsigned long)fullold::nodes : (unsigned long)nodeCount;
-        tally.nodes += positionNodes;
-
-        char text[8] = "none   ";
-        if (result.move.from != 0) FormatMove(result.move, text);
-        if (print) printf("%2d %-7s %6d %10lu  %s\n", index, text, int(result.score), positionNodes, fen);
-        if (moveListCount != 0 || pathMoveCount != 0) {
-            printf("leak after position %d: %d move lists, %d path moves\n", index, int(moveListCount),
-                   int(pathMoveCount));
-            return false;
-        }
+// One position on the classic board: the classic engine, or the old
+// full-strength mode; false on a bad position or a leak.
+bool BenchClassicPosition(bool oldFull, int index, const char* fen, int depth, bool print, Tally& tally) {
+    // A fresh engine set up as for a new game, with the position from the
+    // list and the default table.
+    ResetEngineState();
+    settings.full_strength = oldFull ? 1 : 0;
+    const int loaded = SetUpGame(fen, benchSeed, 0);
+    if (oldFull) fullold::ClearSearchState();
+    if (!loaded) {
+        printf("bad position %d: %s\n", index, fen);
+        return false;
     }
+
+    // The engine plays the side to move, on no clock, silently.
+    SetForceMode(0);
+    SetEngineSide(sideToMove);
+    SearchRequest request;
+    request.maxDepth = int8_t(depth);
+    request.timeBudget = depthOnlyBudget;
+    const double start = ReadClockSeconds();
+    const SearchResult result = Think(request);
+    const double seconds = ReadClockSeconds() - start;
+    tally.seconds += seconds;
+    const unsigned long positionNodes = oldFull ? (unsigned long)fullold::nodes : (unsigned long)nodeCount;
+    tally.nodes += positionNodes;
     settings.full_strength = 0;
+
+    char text[8] = "none   ";
+    if (result.move.from != 0) FormatMove(result.move, text);
+    if (print) printf("%2d %-7s %6d %10lu  %s\n", index, text, int(result.score), positionNodes, fen);
+    if (moveListCount != 0 || pathMoveCount != 0) {
+        printf("leak after position %d: %d move lists, %d path moves\n", index, int(moveListCount),
+               int(pathMoveCount));
+        return false;
+    }
     return true;
 }
 
@@ -93,31 +91,31 @@ std::string PlainText(const PlainMove& move) {
     return text;
 }
 
-// The full-strength engine: a new game for every position.
-bool BenchFull(int depth, int threads, bool print, Tally& tally) {
-    full::Engine engine;
+// The full-strength engine, as a new game for every position.
+void PrepareFullEngine(full::Engine& engine, int threads) {
     full::EngineOptions options;
     options.threads = threads;
     engine.SetOptions(options);
-    // The table before the clock runs: its first clearing is no search.
-    engine.ResizeTable(full::defaultTableMegabytes);
-    int index = 0;
-    for (const char* fen : benchPositions) {
-        index++;
-        engine.NewGame();
-        std::string why;
-        if (!engine.SetPosition(fen, {}, &why)) {
-            printf("bad position %d: %s (%s)\n", index, fen, why.c_str());
-            return false;
-        }
-        const double start = ReadClockSeconds();
-        const full::SilentResult result = engine.SearchSilently(depth, 0);
-        tally.seconds += ReadClockSeconds() - start;
-        tally.nodes += (unsigned long)result.nodes;
-        if (print)
-            printf("%2d %-7s %6d %10lu  %s\n", index, PlainText(result.move).c_str(), result.score,
-                   (unsigned long)result.nodes, fen);
+    // The table before the clock runs (its first clearing is no search),
+    // as large as the classic default table the old full mode searched in
+    // (2^19 entries of 20 bytes), so that their rates compare.
+    engine.ResizeTable(10);
+}
+
+bool BenchFullPosition(full::Engine& engine, int index, const char* fen, int depth, bool print, Tally& tally) {
+    engine.NewGame();
+    std::string why;
+    if (!engine.SetPosition(fen, {}, &why)) {
+        printf("bad position %d: %s (%s)\n", index, fen, why.c_str());
+        return false;
     }
+    const double start = ReadClockSeconds();
+    const full::SilentResult result = engine.SearchSilently(depth, 0);
+    tally.seconds += ReadClockSeconds() - start;
+    tally.nodes += (unsigned long)result.nodes;
+    if (print)
+        printf("%2d %-7s %6d %10lu  %s\n", index, PlainText(result.move).c_str(), result.score,
+               (unsigned long)result.nodes, fen);
     return true;
 }
 
@@ -144,15 +142,36 @@ int main(int argc, char** argv) {
     }
 
     Tally tally;
+    // The full-strength engine only where it searches: the classic bench
+    // stays as it always was.
+    std::unique_ptr<full::Engine> fullEngine;
+    if (fullMode || compare) {
+        fullEngine = std::make_unique<full::Engine>();
+        PrepareFullEngine(*fullEngine, threads);
+    }
     if (compare) {
+        // Position by position, the old mode and then the new engine, so
+        // that a machine busy with something else slows both alike.
         Tally old;
-        if (!BenchClassicBoard(true, depth, false, old) || !BenchFull(depth, 1, false, tally)) return 1;
+        int index = 0;
+        for (const char* fen : benchPositions) {
+            index++;
+            if (!BenchClassicPosition(true, index, fen, depth, false, old) ||
+                !BenchFullPosition(*fullEngine, index, fen, depth, false, tally))
+                return 1;
+        }
         printf("old full mode: %lu nodes, %.2f s, nodes/s: %lu\n", old.nodes, old.seconds, old.Rate());
         printf("new engine:    %lu nodes, %.2f s, nodes/s: %lu\n", tally.nodes, tally.seconds, tally.Rate());
         printf("nodes/s ratio new/old: %.2f\n", old.Rate() > 0 ? double(tally.Rate()) / double(old.Rate()) : 0.0);
         return 0;
     }
-    if (!(fullMode ? BenchFull(depth, threads, true, tally) : BenchClassicBoard(false, depth, true, tally))) return 1;
+    int index = 0;
+    for (const char* fen : benchPositions) {
+        index++;
+        if (!(fullMode ? BenchFullPosition(*fullEngine, index, fen, depth, true, tally)
+                       : BenchClassicPosition(false, index, fen, depth, true, tally)))
+            return 1;
+    }
     if (fullMode && threads > 1) printf("%d threads, %.2f s\n", threads, tally.seconds);
     printf("Nodes searched: %lu  nodes/s: %lu\n", tally.nodes, tally.Rate());
     return 0;

@@ -142,6 +142,9 @@ private:
     Move counterMoves_[pieceCodes][64];
     HistoryTable history_;
     Move pvTable_[maxSearchPly + 4][maxSearchPly + 4];
+    // Each ply's move lists and the quiet moves it tried.
+    MoveBuffer buffers_[maxSearchPly + 4];
+    Move quietsTried_[maxSearchPly + 4][maxMoves];
     int pvLength_[maxSearchPly + 4];
 
     // The root: its moves, the lines this iteration has fixed (a MultiPV
