@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The full-strength mode's bench signature: the node count of
-# tinhawk-bench --full at its default depth, kept like the classic one's.
-set(TINHAWK_FULL_BENCH_NODES 1785577)
+# The full-strength engine's bench signature: the node count of
+# tinhawk-bench --full at its default depth with one thread, kept like the
+# classic one's.
+set(TINHAWK_FULL_BENCH_NODES 1691958)
 if(TARGET tinhawk-bench)
   add_test(NAME full.bench-signature
     COMMAND ${CMAKE_COMMAND}
