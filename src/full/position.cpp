@@ -386,7 +386,9 @@ void Position::MakeMove(Move m, bool givesCheck) {
     const MoveKind kind = m.Kind();
     const Piece piece = board_[from];
 
-    states_.emplace_back();
+    // A copy of the last state, not a zeroed one: zeroing costs more (the
+    // fields are all written below anyway).
+    states_.push_back(states_.back());
     StateInfo& s = states_.back();
     const StateInfo& prev = states_[states_.size() - 2];
     uint64_t key = prev.key ^ zobrist.side;
@@ -476,10 +478,9 @@ void Position::UnmakeMove() {
 }
 
 void Position::MakeNullMove() {
-    states_.emplace_back();
+    states_.push_back(states_.back());
     StateInfo& s = states_.back();
     const StateInfo& prev = states_[states_.size() - 2];
-    s = prev;
     s.key ^= zobrist.side;
     if (prev.enPassant >= 0) s.key ^= zobrist.enPassant[FileOf(prev.enPassant)];
     s.enPassant = -1;
