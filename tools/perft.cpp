@@ -53,8 +53,8 @@ bool bulkCount = false;
     return nodes;
 }
 
-// The same count on the full-strength position.
-uint64_t FullPerft(full::Position& pos, int depth) {
+// The same count on the full-strength position, flattened as well.
+[[gnu::flatten]] uint64_t FullPerft(full::Position& pos, int depth) {
     if (depth == 0) return 1;
     full::Move list[full::maxMoves];
     const int count = pos.GenerateLegal(list);
@@ -245,8 +245,7 @@ void ReadCount(const char* text, int& count) {
 int Usage() {
     printf("usage: tinhawk-perft FEN|startpos DEPTH [--divide] [--bulk]\n"
            "       tinhawk-perft --epd FILE [--max-nodes N] [--bulk] [--expect-positions N]"
-           " [--expect-depths N]\n"
-           "       (either with --full: the full-strength board; --compare: both boards, timed)\n");
+           " [--expect-depths N]\n");
     return 2;
 }
 

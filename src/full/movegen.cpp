@@ -195,9 +195,14 @@ int Position::GenerateLegal(Move* list) const {
         count = GenerateCaptures(list);
         count += GenerateQuiets(list + count);
     }
+    // Only moves of the king, of a pinned piece and en passant can expose
+    // the king: the evasions already answer the check.
+    const Bitboard suspects = Pinned(side_) | Pieces(side_, King);
     int legal = 0;
-    for (int i = 0; i < count; i++)
-        if (IsLegal(list[i])) list[legal++] = list[i];
+    for (int i = 0; i < count; i++) {
+        const Move m = list[i];
+        if ((!(suspects & Bit(m.From())) && m.Kind() != EnPassantMove) || IsLegal(m)) list[legal++] = m;
+    }
     return legal;
 }
 
@@ -296,7 +301,7 @@ bool Position::IsLegal(Move m) const {
 }
 
 bool Position::GivesCheck(Move m) const {
-    const StateInfo& s = st();
+    const StateInfo& s = CheckInfo();
     const Color us = side_;
     const int from = m.From(), to = m.To();
     const MoveKind kind = m.Kind();

@@ -92,23 +92,26 @@ void Position::AddPsq(Piece p, int sq, int sign) {
     psqEg_ += sign * (material.eg + square.eg);
 }
 
+template <bool sums>
 void Position::PutPiece(Piece p, int sq) {
     board_[sq] = p;
     byType_[TypeOf(p)] |= Bit(sq);
     byColor_[ColorOf(p)] |= Bit(sq);
     count_[p]++;
-    AddPsq(p, sq, 1);
+    if constexpr (sums) AddPsq(p, sq, 1);
 }
 
+template <bool sums>
 void Position::RemovePiece(int sq) {
     const Piece p = board_[sq];
     board_[sq] = NoPiece;
     byType_[TypeOf(p)] ^= Bit(sq);
     byColor_[ColorOf(p)] ^= Bit(sq);
     count_[p]--;
-    AddPsq(p, sq, -1);
+    if constexpr (sums) AddPsq(p, sq, -1);
 }
 
+template <bool sums>
 void Position::MovePiece(int from, int to) {
     const Piece p = board_[from];
     const Bitboard both = Bit(from) | Bit(to);
@@ -116,6 +119,7 @@ void Position::MovePiece(int from, int to) {
     board_[to] = p;
     byType_[TypeOf(p)] ^= both;
     byColor_[ColorOf(p)] ^= both;
+    if constexpr (!sums) return;
     const PieceType t = TypeOf(p);
     const bool white = ColorOf(p) == White;
     const Pair& a = weights_->pieceSquare[t][white ? from : Flip(from)];
@@ -157,6 +161,7 @@ void Position::SetCheckInfo(StateInfo& s) const {
     s.checkSquares[Rook] = RookAttacks(enemyKing, occupied);
     s.checkSquares[Queen] = s.checkSquares[Bishop] | s.checkSquares[Rook];
     s.checkSquares[King] = 0;
+    s.checkInfoReady = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -357,6 +362,7 @@ bool Position::PlayPlainMove(const PlainMove& move) {
     const Move m = FromPlain(move);
     if (!m) return false;
     MakeMove(m);
+    CheckInfo();
     return true;
 }
 
@@ -396,6 +402,8 @@ void Position::MakeMove(Move m, bool givesCheck) {
     uint8_t fifty = Increment(prev.fifty);
     if (prev.enPassant >= 0) key ^= zobrist.enPassant[FileOf(prev.enPassant)];
     Piece captured = NoPiece;
+    s.psqMg = psqMg_;
+    s.psqEg = psqEg_;
 
     if (kind == KingCastle || kind == QueenCastle) {
         const int rookFrom = CastleRookFrom(to), rookTo = CastleRookTo(to);
@@ -454,7 +462,7 @@ void Position::MakeMove(Move m, bool givesCheck) {
     s.fifty = fifty;
     s.pliesFromNull = uint16_t(prev.pliesFromNull + 1);
     s.checkers = givesCheck ? AttackersTo(KingSquare(them), Pieces()) & Pieces(us) : 0;
-    SetCheckInfo(s);
+    s.checkInfoReady = false;
 }
 
 void Position::UnmakeMove() {
@@ -464,16 +472,18 @@ void Position::UnmakeMove() {
     const MoveKind kind = m.Kind();
     side_ = ~side_;
     if (kind == KingCastle || kind == QueenCastle) {
-        MovePiece(to, from);
-        MovePiece(CastleRookTo(to), CastleRookFrom(to));
+        MovePiece<false>(to, from);
+        MovePiece<false>(CastleRookTo(to), CastleRookFrom(to));
     } else {
         if (m.IsPromotion()) {
-            RemovePiece(to);
-            PutPiece(MakePiece(side_, Pawn), to);
+            RemovePiece<false>(to);
+            PutPiece<false>(MakePiece(side_, Pawn), to);
         }
-        MovePiece(to, from);
-        if (s.captured != NoPiece) PutPiece(s.captured, kind == EnPassantMove ? to ^ 8 : to);
+        MovePiece<false>(to, from);
+        if (s.captured != NoPiece) PutPiece<false>(s.captured, kind == EnPassantMove ? to ^ 8 : to);
     }
+    psqMg_ = s.psqMg;
+    psqEg_ = s.psqEg;
     states_.pop_back();
 }
 
@@ -490,15 +500,8 @@ void Position::MakeNullMove() {
     s.moved = NoPiece;
     s.fifty = Increment(prev.fifty);
     s.pliesFromNull = 0;
+    s.checkInfoReady = false;  // the checking squares change sides
     side_ = ~side_;
-    // The same pieces: the blockers stay, the checking squares change sides.
-    const int enemyKing = KingSquare(~side_);
-    const Bitboard occupied = Pieces();
-    s.checkSquares[Pawn] = PawnAttacks(~side_, enemyKing);
-    s.checkSquares[Bishop] = BishopAttacks(enemyKing, occupied);
-    s.checkSquares[Rook] = RookAttacks(enemyKing, occupied);
-    s.checkSquares[Queen] = s.checkSquares[Bishop] | s.checkSquares[Rook];
-    s.checkSquares[Knight] = KnightAttacks(enemyKing);
 }
 
 void Position::UnmakeNullMove() {
@@ -565,7 +568,7 @@ bool Position::Attacked(int sq, Color by) const {
            (RookAttacks(sq, occupied) & (Pieces(by, Rook) | Pieces(by, Queen)));
 }
 
-Bitboard Position::Pinned(Color c) const { return st().blockers[c] & Pieces(c); }
+Bitboard Position::Pinned(Color c) const { return CheckInfo().blockers[c] & Pieces(c); }
 
 // ---------------------------------------------------------------------------
 // The recount.
@@ -608,12 +611,14 @@ bool Position::Consistent(std::string* why) const {
     if (pawnKey != s.pawnKey) return fail("the pawn key differs from a recount");
     if (s.checkers != (AttackersTo(KingSquare(side_), Pieces()) & Pieces(~side_))) return fail("wrong checkers");
     if (Attacked(KingSquare(~side_), side_)) return fail("the side not to move is in check");
-    StateInfo info = s;
-    SetCheckInfo(info);
-    for (Color c : {White, Black})
-        if (info.blockers[c] != s.blockers[c]) return fail("wrong blockers");
-    for (int t = 0; t < pieceTypes; t++)
-        if (info.checkSquares[t] != s.checkSquares[t]) return fail("wrong checking squares");
+    if (s.checkInfoReady) {
+        StateInfo info = s;
+        SetCheckInfo(info);
+        for (Color c : {White, Black})
+            if (info.blockers[c] != s.blockers[c]) return fail("wrong blockers");
+        for (int t = 0; t < pieceTypes; t++)
+            if (info.checkSquares[t] != s.checkSquares[t]) return fail("wrong checking squares");
+    }
     if (s.enPassant >= 0) {
         const int capturedSquare = s.enPassant ^ 8;
         if (board_[capturedSquare] != MakePiece(~side_, Pawn)) return fail("an en-passant square without its pawn");

@@ -69,10 +69,13 @@ struct StateInfo {
     int8_t enPassant;     // the square behind a double push when a capture there is possible, else -1
     uint8_t fifty;        // plies since the last capture or pawn move (stops at 255)
     uint16_t pliesFromNull;
-    // Derived from the board once per move, for the legality and check
-    // tests: the pieces of either colour that alone stand between each
+    // Derived from the board for the legality and check tests, when first
+    // asked after a move (most positions the search makes ask nothing of
+    // the kind): the pieces of either colour that alone stand between each
     // king and an enemy slider, and the squares from which a piece of each
     // type of the side to move would give check.
+    bool checkInfoReady;
+    int psqMg, psqEg;     // the position's sums before `move`, for unmaking it
     Bitboard blockers[2];
     Bitboard checkSquares[pieceTypes];
 };
@@ -187,9 +190,19 @@ public:
 
 private:
     const StateInfo& st() const { return states_.back(); }
-    void PutPiece(Piece p, int sq);
-    void RemovePiece(int sq);
-    void MovePiece(int from, int to);
+    // The last state with its check information made if it is not yet: a
+    // cache, filled by const calls. SetFen and PlayPlainMove fill it at
+    // once, so that a snapshot's position can be read by several threads.
+    const StateInfo& CheckInfo() const {
+        StateInfo& s = states_.back();
+        if (!s.checkInfoReady) SetCheckInfo(s);
+        return s;
+    }
+    // With sums false the material and piece-square sums are left alone
+    // (unmaking restores them from the state).
+    template <bool sums = true> void PutPiece(Piece p, int sq);
+    template <bool sums = true> void RemovePiece(int sq);
+    template <bool sums = true> void MovePiece(int from, int to);
     void AddPsq(Piece p, int sq, int sign);
     void Recount();
     void SetCheckInfo(StateInfo& s) const;
@@ -205,7 +218,7 @@ private:
     int psqEg_ = 0;
     const Weights* weights_;
     int startPly_ = 0;  // the game's ply at SetFen, for the move number
-    std::vector<StateInfo> states_;
+    mutable std::vector<StateInfo> states_;  // mutable for CheckInfo's cache
 };
 
 // The exchange values by piece type (the king's stands for "never lost").
