@@ -2,6 +2,7 @@
 # Thin front door over CMake: `make run` and `make test` work on a fresh clone.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 # The installed and packaged engine: a Release build with Debian's hardening
 # flags (position-independent, stack protector, fortified, full RELRO).
 PACKAGE_BUILD ?= build-package
@@ -13,7 +14,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build engine hardened-engine run test quick-test asan-test fuzz bench speed perft uci-legality install uninstall \
+.PHONY: all build engine hardened-engine run test quick-test asan-test tsan-test fuzz bench speed perft uci-legality install uninstall \
 	package windows windows-test windows-bench windows-package clean
 
 all: build
@@ -48,6 +49,15 @@ $(ASAN_BUILD)/CMakeCache.txt:
 asan-test: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'deep|xboard'
+
+# The searches with helper threads under ThreadSanitizer, in a build of
+# their own (optimised: the sanitizer slows every memory access).
+$(TSAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINHAWK_TSAN=ON $(CMAKE_FLAGS)
+
+tsan-test: $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target full-threads-tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L threads
 
 # The fuzzer on the sanitizer build, as long as one likes: COUNT=0 runs
 # until interrupted; without SEED the clock chooses one (and prints it).
@@ -133,5 +143,5 @@ windows-package: windows $(BUILD)/CMakeCache.txt
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

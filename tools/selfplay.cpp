@@ -199,6 +199,7 @@ struct GameResult {
     int loserOnTime = -1;  // the colour that lost on time
     int forfeiter = -1;    // the colour that lost by an illegal or missing move
     bool aborted = false;
+    int64_t clockLeft[2] = {};  // ms, White's and Black's, at the end (clock games)
     std::vector<std::string> positions;
 };
 
@@ -216,7 +217,9 @@ GameResult PlayGame(const std::string& opening, full::Engine* engines[2], uint64
     int movesLeft[2] = {rules.tc.moves, rules.tc.moves};
     int winningPlies = 0, winningSide = -1, drawnPlies = 0;
     full::Move list[full::maxMoves];
-    const auto end = [&result](double white, const char* reason) {
+    const auto end = [&result, &clock](double white, const char* reason) {
+        result.clockLeft[0] = clock[0];
+        result.clockLeft[1] = clock[1];
         result.white = white;
         result.reason = reason;
         return result;
@@ -364,9 +367,13 @@ struct Match {
             }
             if (verbose) {
                 const Player& white = players[g], &black = players[1 - g];
-                printf("game %d: opening %d, %s - %s %s (%s, %d plies)\n", 2 * pair + g + 1, opening,
+                char clocks[64] = "";
+                if (rules.tc.used)
+                    snprintf(clocks, sizeof clocks, ", clocks %.2f s - %.2f s", game.clockLeft[0] / 1000.0,
+                             game.clockLeft[1] / 1000.0);
+                printf("game %d: opening %d, %s - %s %s (%s, %d plies%s)\n", 2 * pair + g + 1, opening,
                        white.name.c_str(), black.name.c_str(), ResultText(game.white).c_str(), game.reason,
-                       game.plies);
+                       game.plies, clocks);
             }
         }
         if (out) fflush(out);

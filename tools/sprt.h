@@ -36,7 +36,7 @@ namespace sprt {
 inline double EloFromScore(double score) {
     if (score <= 0.0) return -999.0;
     if (score >= 1.0) return 999.0;
-    return -400.0 * std::log10(1.0 / score - 1.0);
+    return -400.0 * std::log10(1.0 / score - 1.0) + 0.0;  // + 0: no "-0" at an even score
 }
 
 inline double ScoreFromElo(double elo) { return 1.0 / (1.0 + std::pow(10.0, -elo / 400.0)); }

@@ -44,7 +44,8 @@ struct Engine::Impl final : SearchPoller {
     int64_t startMs = 0;
     bool pondering = false;
     bool clockStopped = false;
-    uint64_t totalNodeLimit = 0;
+    // The nodes of every thread, counted in batches, for a node limit.
+    std::atomic<uint64_t> sharedNodes{0};
 
     const Weights& ActiveWeights() const { return options.weights != nullptr ? *options.weights : weights; }
 
@@ -86,7 +87,6 @@ struct Engine::Impl final : SearchPoller {
                 stop.store(true, std::memory_order_relaxed);
             }
         }
-        if (totalNodeLimit != 0 && TotalNodes() >= totalNodeLimit) stop.store(true, std::memory_order_relaxed);
     }
 
     struct Found {
@@ -106,9 +106,11 @@ struct Engine::Impl final : SearchPoller {
 
 namespace {
 
-// Helper threads, joined on every way out.
+// Helper threads, stopped and joined on every way out (an exception from
+// the host included).
 class Helpers {
 public:
+    explicit Helpers(std::atomic<bool>& stop) : stop_(stop) {}
     ~Helpers() { Join(); }
     void Start(std::vector<std::unique_ptr<Searcher>>& searchers, int maxDepth) {
         for (size_t i = 1; i < searchers.size(); i++) {
@@ -123,11 +125,13 @@ public:
         }
     }
     void Join() {
+        stop_.store(true, std::memory_order_relaxed);
         for (std::thread& t : threads_) t.join();
         threads_.clear();
     }
 
 private:
+    std::atomic<bool>& stop_;
     std::vector<std::thread> threads_;
 };
 
@@ -179,15 +183,15 @@ Engine::Impl::Found Engine::Impl::Run(const GoLimits* goLimits, int maxDepth, ui
     pondering = goLimits != nullptr && goLimits->ponder && !goLimits->infinite;
     clockStopped = false;
     const bool threaded = searchers.size() > 1;
-    // One thread stops at the node limit exactly; several add their counts
-    // up at the main thread's polls.
-    totalNodeLimit = threaded ? nodeLimit : 0;
+    // One thread stops at the node limit exactly; several count together.
+    sharedNodes.store(0, std::memory_order_relaxed);
+    std::atomic<uint64_t>* shared = threaded && nodeLimit != 0 ? &sharedNodes : nullptr;
     for (size_t i = 0; i < searchers.size(); i++)
-        searchers[i]->StartSearch(only, threaded ? 0 : nodeLimit, i == 0 ? this : nullptr);
+        searchers[i]->StartSearch(only, threaded ? 0 : nodeLimit, i == 0 ? this : nullptr, shared, nodeLimit);
     Searcher& main = *searchers[0];
     const int lineCount = std::min(options.multiPv, int(main.RootMoves().size()));
 
-    Helpers helpers;
+    Helpers helpers(stop);
     helpers.Start(searchers, maxDepth);
 
     int stable = 0;
@@ -244,10 +248,8 @@ Engine::Impl::Found Engine::Impl::Run(const GoLimits* goLimits, int maxDepth, ui
         }
     }
 
-    stop.store(true, std::memory_order_relaxed);
     helpers.Join();
     limits = nullptr;
-    totalNodeLimit = 0;
     // Not even the first iteration: the first legal move (of those asked for).
     if (!found.move) {
         found.move = main.RootMoves()[0];

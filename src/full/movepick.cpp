@@ -16,9 +16,16 @@ constexpr int badCaptureScore = -(1 << 28);
 
 }  // namespace
 
-MovePicker::MovePicker(const Position& position, Move tableMove, const Move* killers, Move counter,
-                       const HistoryTable& history, const Features& features)
-    : position_(position), history_(&history), features_(&features), tableMove_(tableMove), counter_(counter) {
+MovePicker::MovePicker(const Position& position, MoveBuffer& buffer, Move tableMove, const Move* killers,
+                       Move counter, const HistoryTable& history, const Features& features)
+    : position_(position),
+      history_(&history),
+      features_(&features),
+      tableMove_(tableMove),
+      counter_(counter),
+      moves_(buffer.moves),
+      scores_(buffer.scores),
+      bad_(buffer.bad) {
     killers_[0] = killers[0];
     killers_[1] = killers[1];
     stage_ = position.InCheck() ? Stage::EvasionTableMove : Stage::TableMove;
@@ -26,8 +33,12 @@ MovePicker::MovePicker(const Position& position, Move tableMove, const Move* kil
     if (tableMove_ && !position.IsPseudoLegal(tableMove_)) tableMove_ = Move();
 }
 
-MovePicker::MovePicker(const Position& position)
-    : position_(position), stage_(Stage::GenerateQuiescence) {}
+MovePicker::MovePicker(const Position& position, MoveBuffer& buffer)
+    : position_(position),
+      stage_(Stage::GenerateQuiescence),
+      moves_(buffer.moves),
+      scores_(buffer.scores),
+      bad_(buffer.bad) {}
 
 // Most valuable victim first, and of those the cheapest attacker.
 int MovePicker::CaptureOrder(Move m) const {
@@ -106,18 +117,21 @@ Move MovePicker::Next() {
 
             case Stage::GenerateQuiets: {
                 end_ = position_.GenerateQuiets(moves_);
+                current_ = 0;
+                stage_ = Stage::Quiets;
+                if (!orderQuiets_) break;
                 const auto& table = (*history_)[position_.SideToMove()];
                 const bool byHistory = features_->history;
                 for (int i = 0; i < end_; i++)
                     scores_[i] = byHistory ? table[moves_[i].From()][moves_[i].To()] : 0;
-                current_ = 0;
-                stage_ = Stage::Quiets;
                 break;
             }
 
             case Stage::Quiets:
                 while (current_ < end_) {
-                    const Move m = PickBest();
+                    // Picked one at a time: a cut-off or the pruning of late
+                    // moves comes after the first few.
+                    const Move m = orderQuiets_ ? PickBest() : moves_[current_++];
                     if (m == tableMove_ || Special(m)) continue;
                     return m;
                 }

@@ -31,14 +31,26 @@ inline int VictimValue(const Position& position, Move m) {
     return value;
 }
 
+// The lists of one node. The searcher keeps one per ply, so that no node
+// clears kilobytes of lists it may never read.
+struct MoveBuffer {
+    Move moves[maxMoves];
+    int scores[maxMoves];
+    Move bad[maxMoves];
+};
+
 class MovePicker {
 public:
     // A node of the main search. killers: the two of this ply (either may be
     // none); counter: the quiet move that last refuted the move before.
-    MovePicker(const Position& position, Move tableMove, const Move* killers, Move counter,
+    MovePicker(const Position& position, MoveBuffer& buffer, Move tableMove, const Move* killers, Move counter,
                const HistoryTable& history, const Features& features);
     // A node of the quiescence search.
-    explicit MovePicker(const Position& position);
+    MovePicker(const Position& position, MoveBuffer& buffer);
+
+    // The search prunes every further quiet move that gives no check: their
+    // order no longer matters, and they come as generated.
+    void SkipQuietOrdering() { orderQuiets_ = false; }
 
     // The next move, or none when the node has no more.
     Move Next();
@@ -68,13 +80,14 @@ private:
     // among the quiet moves.
     Move special_[3];
     int specialCount_ = 0;
+    bool orderQuiets_ = true;
     int current_ = 0;
     int end_ = 0;
     int badCount_ = 0;
     int badIndex_ = 0;
-    Move moves_[maxMoves];
-    int scores_[maxMoves];
-    Move bad_[maxMoves];
+    Move* moves_;
+    int* scores_;
+    Move* bad_;
 };
 
 }  // namespace full

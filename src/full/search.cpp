@@ -71,9 +71,12 @@ void Searcher::NewGame() {
     completedDepth_ = 0;
 }
 
-void Searcher::StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller) {
+void Searcher::StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller,
+                           std::atomic<uint64_t>* sharedNodes, uint64_t sharedLimit) {
     nodes_.store(0, std::memory_order_relaxed);
     nodeLimit_ = nodeLimit;
+    sharedNodes_ = sharedNodes;
+    sharedLimit_ = sharedLimit;
     poller_ = poller;
     selectiveDepth_ = 0;
     rootPly_ = position_.Ply();
@@ -106,6 +109,12 @@ void Searcher::CountNode(int ply) {
     nodes_.store(n, std::memory_order_relaxed);
     if (ply > selectiveDepth_) selectiveDepth_ = ply;
     if (nodeLimit_ != 0 && n >= nodeLimit_) stop_.store(true, std::memory_order_relaxed);
+    // Threads that share a node limit count together in batches: one atomic
+    // addition per batch, and the limit passed by at most a batch a thread.
+    constexpr uint64_t batch = 512;
+    if (sharedNodes_ != nullptr && n % batch == 0 &&
+        sharedNodes_->fetch_add(batch, std::memory_order_relaxed) + batch >= sharedLimit_)
+        stop_.store(true, std::memory_order_relaxed);
     if ((n & 2047) == 0 && poller_ != nullptr) poller_->Poll();
 }
 
@@ -166,7 +175,7 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     const int oldAlpha = alpha;
     Move bestMove;
     int legal = 0;
-    MovePicker picker(position_);
+    MovePicker picker(position_, buffers_[ply]);
     while (const Move m = picker.Next()) {
         if (!inCheck) {
             // Underpromotions never matter here.
@@ -278,7 +287,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     Move counter;
     if (ply > 0 && !stack_[ply - 1].nullMove && stack_[ply - 1].move)
         counter = counterMoves_[stack_[ply - 1].moved][stack_[ply - 1].move.To()];
-    MovePicker picker(position_, tableMove, killers_[ply], counter, history_, features_);
+    MovePicker picker(position_, buffers_[ply], tableMove, killers_[ply], counter, history_, features_);
 
     const int oldAlpha = alpha;
     int best = -infiniteScore;
@@ -286,15 +295,29 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     int legal = 0;
     int searched = 0;
     int quietsSeen = 0;
-    Move quietsTried[maxMoves];
+    Move* const quietsTried = quietsTried_[ply];
     int quietCount = 0;
 
-    while (const Move m = picker.Next()) {
+    bool pruningQuiets = false;
+    // Futility prunes every quiet move but the killers once a move has been
+    // searched: known before the quiet moves are generated, so that they
+    // need no ordering.
+    const bool futile = features_.futility && !isPv && !inCheck && !root && depth <= 6;
+    while (true) {
+        if (!pruningQuiets && futile && searched > 0 && best > -mateBound && eval + 100 + 80 * depth <= alpha) {
+            pruningQuiets = true;
+            picker.SkipQuietOrdering();
+        }
+        const Move m = picker.Next();
+        if (!m) break;
         if (root && !RootAllowed(m)) continue;
-        if (!position_.IsLegal(m)) continue;
-        legal++;
         const bool quiet = m.IsQuiet();
         const bool killer = m == killers_[ply][0] || m == killers_[ply][1];
+        // Once the quiet moves are pruned, one that gives no check goes
+        // whether it is legal or not: no need to ask.
+        if (pruningQuiets && quiet && !killer && !position_.GivesCheck(m)) continue;
+        if (!position_.IsLegal(m)) continue;
+        legal++;
 
         // 9. Pruning of late moves far below alpha (never the first move, and
         //    never a quiet move that gives check: it is played to find out).
@@ -313,6 +336,12 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
             }
         }
 
+        // Once one quiet move is pruned every later one is but a killer (the
+        // counts and alpha only grow): their order no longer matters.
+        if (prunable) {
+            pruningQuiets = true;
+            picker.SkipQuietOrdering();
+        }
         const bool givesCheck = position_.GivesCheck(m);
         if (prunable && !givesCheck) continue;
         const uint64_t nodesBefore = root ? Nodes() : 0;

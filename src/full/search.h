@@ -69,8 +69,11 @@ public:
     // Makes ready for a search of the position: the root's legal moves
     // (only those of `only` that are legal, when it has any), killers
     // cleared, the history of the last search kept at a quarter of its
-    // weight. nodeLimit 0: none; the poller may be null.
-    void StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller);
+    // weight. nodeLimit: this searcher's own (0: none). Searchers of one
+    // search that share a limit add their nodes to *sharedNodes in batches
+    // and stop at sharedLimit (null: no such count). The poller may be null.
+    void StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, SearchPoller* poller,
+                     std::atomic<uint64_t>* sharedNodes = nullptr, uint64_t sharedLimit = 0);
     const std::vector<Move>& RootMoves() const { return rootMoves_; }
 
     // One iteration to `depth` for the best `lines` root moves (MultiPV),
@@ -128,6 +131,8 @@ private:
 
     std::atomic<uint64_t> nodes_{0};
     uint64_t nodeLimit_ = 0;
+    std::atomic<uint64_t>* sharedNodes_ = nullptr;
+    uint64_t sharedLimit_ = 0;
     SearchPoller* poller_ = nullptr;
     int selectiveDepth_ = 0;
 
@@ -137,6 +142,9 @@ private:
     Move counterMoves_[pieceCodes][64];
     HistoryTable history_;
     Move pvTable_[maxSearchPly + 4][maxSearchPly + 4];
+    // Each ply's move lists and the quiet moves it tried.
+    MoveBuffer buffers_[maxSearchPly + 4];
+    Move quietsTried_[maxSearchPly + 4][maxMoves];
     int pvLength_[maxSearchPly + 4];
 
     // The root: its moves, the lines this iteration has fixed (a MultiPV

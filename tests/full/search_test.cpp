@@ -320,7 +320,11 @@ TEST(FullEngine, DepthLimitAndTheLinesOfIterations) {
         if (host.lines.back().pv.size() >= 2) {
             EXPECT_EQ(host.lines.back().pv[1], Text(outcome.ponder));
         }
-        EXPECT_FALSE(outcome.ponder.IsNone()) << "depth " << depth;
+        // A line of one move (depth 1) leaves the reply to the table, which
+        // may have none.
+        if (depth > 1) {
+            EXPECT_FALSE(outcome.ponder.IsNone()) << "depth " << depth;
+        }
         EXPECT_EQ(host.malformed, 0);
     }
 }

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The full-strength mode's bench signature: the node count of
-# tinhawk-bench --full at its default depth, kept like the classic one's.
-set(TINHAWK_FULL_BENCH_NODES 1785577)
+# The full-strength engine's bench signature: the node count of
+# tinhawk-bench --full at its default depth with one thread, kept like the
+# classic one's.
+set(TINHAWK_FULL_BENCH_NODES 1691958)
 if(TARGET tinhawk-bench)
   add_test(NAME full.bench-signature
     COMMAND ${CMAKE_COMMAND}
@@ -43,4 +44,28 @@ endif()
 if(TARGET full-tests AND CMAKE_BUILD_TYPE STREQUAL "Release")
   add_test(NAME full.position-deep COMMAND full-tests --gtest_filter=FullPositionDeep.*)
   set_tests_properties(full.position-deep PROPERTIES LABELS "deep" ENVIRONMENT TINHAWK_DEEP=1 COST 300 TIMEOUT 600)
+endif()
+
+# The searches with helper threads: a binary of their own (label threads),
+# so that the thread sanitizer's build (make tsan-test) builds and runs them
+# alone.
+file(GLOB THREAD_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/full/threads/*.cpp)
+if(THREAD_TEST_SOURCES AND GTest_FOUND)
+  add_executable(full-threads-tests ${THREAD_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
+  target_include_directories(full-threads-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/tests/full)
+  target_link_libraries(full-threads-tests PRIVATE tinhawk-core GTest::gtest)
+  target_compile_options(full-threads-tests PRIVATE $<$<CONFIG:Release>:-Og>)
+  gtest_discover_tests(full-threads-tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "threads;full")
+endif()
+
+# The self-play harness as a user runs it: games that must end by each rule
+# and adjudication, a clock kept without losses, nonsense refused; and the
+# same games on every run and at any concurrency on node limits.
+if(TARGET tinhawk-selfplay)
+  foreach(selfplayCheck endings determinism)
+    add_test(NAME full.selfplay-${selfplayCheck}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/full/selfplay_cli.sh $<TARGET_FILE:tinhawk-selfplay>
+                     ${CMAKE_SOURCE_DIR}/tests/data ${selfplayCheck})
+    set_tests_properties(full.selfplay-${selfplayCheck} PROPERTIES LABELS "full;selfplay" TIMEOUT 300)
+  endforeach()
 endif()
