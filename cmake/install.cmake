@@ -76,7 +76,7 @@ install(CODE "
 # date is the configuration's, or SOURCE_DATE_EPOCH's where that is set.
 set(TINHAWK_MAINTAINER "TinHawk developers <tinhawk@example.org>" CACHE STRING
     "Maintainer of the Debian package, as \"name <address>\"")
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/shell/shell.h engineVersionLine REGEX "engineVersion = \"")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/play/play.h engineVersionLine REGEX "engineVersion = \"")
 string(REGEX REPLACE ".*engineVersion = \"([^\"]*)\".*" "\\1" TINHAWK_ENGINE_VERSION "${engineVersionLine}")
 string(TIMESTAMP TINHAWK_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${TINHAWK_DOC_DIR}/changelog @ONLY)
