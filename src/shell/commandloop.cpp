@@ -30,16 +30,9 @@ int commandSeen = 0;
 
 void EnsureGame() {
     if (gameInitialized == 0) {
-        const int8_t depth = maxDepth;
-        const int32_t budget = timeBudget, hardStop = hardTimeLimit, fromClock = budgetFromClock;
-        const int32_t fixedTime = fixedTimePerMove, otherClockKnown = opponentClockKnown;
+        const GameClocks clocksForThisGame = gameClocks;
         InitGame();
-        maxDepth = depth;
-        timeBudget = budget;
-        hardTimeLimit = hardStop;
-        budgetFromClock = fromClock;
-        fixedTimePerMove = fixedTime;
-        opponentClockKnown = otherClockKnown;
+        gameClocks = clocksForThisGame;
         if (forceBeforeGame) SetForceMode(1);
         gameInitialized = 1;
     }

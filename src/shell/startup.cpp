@@ -85,9 +85,7 @@ void InitGame() {
     //    position, and the table of the size in force.
     SetUpGame(nullptr, GameKeySeed(), hashSizeBits);
     // 3. The shell's per-game state.
-    firstMoveFlag = 1;
+    gameMoves = GameMoves{};
+    gameClocks = GameClocks{};
     SetForceMode(0);
-    maxDepth = 80;
-    movesPlayed = 0;
-    ResetGameClocks();
 }
