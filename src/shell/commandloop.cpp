@@ -132,9 +132,12 @@ void DepthLimitCommand() {
     printf("\ndepth set to %d\n", depth);
 }
 
+// The name tells the GUI's two entries apart (xboard shows it by the clocks
+// and writes it into the PGN): the settings file's mode is read only at the
+// first game, after this answer, but the switch is known from the start.
 void ProtoverCommand() {
     printf("feature colors=1\n");
-    printf("feature myname=\"TinHawk %s by Varden\"\n", engineVersion);
+    printf("feature myname=\"TinHawk %s%s by Varden\"\n", engineVersion, fullStrengthForced ? " (full strength)" : "");
     printf("feature time=1\n");
     printf("feature pause=0\n");
     printf("feature sigint=0\n");

@@ -59,17 +59,24 @@ inline constexpr auto& positionRefused = conversation.positionRefused;
 inline constexpr auto& uciRequested = conversation.uciRequested;
 inline constexpr auto& lowScoreCount = conversation.lowScoreCount;
 
-// The table size of the next game, as the command line, "memory" and the
-// settings file choose it: the index bits (0: the default of 19), and
-// whether "memory" may still change it (until a switch or a use_hashsize
-// setting has chosen one).
+// The command-line switch of the full-strength mode (ReadModeSwitch, --help).
+inline constexpr const char* fullStrengthSwitch = "--full-strength";
+
+// The engine the next game sets up, as the command line, "memory" and the
+// settings file choose it: the table size (index bits; 0: the default of
+// 19) and whether "memory" may still change it (until a switch or a
+// use_hashsize setting has chosen one), and the mode.
 struct EngineChoice {
     int32_t hashSizeBits = 0;
     int32_t memoryCommandAllowed = 1;
+    // --full-strength: the full-strength mode plays whatever the settings
+    // file, read again at every new game, says.
+    int32_t fullStrengthForced = 0;
 };
 extern EngineChoice engineChoice;
 inline constexpr auto& hashSizeBits = engineChoice.hashSizeBits;
 inline constexpr auto& memoryCommandAllowed = engineChoice.memoryCommandAllowed;
+inline constexpr auto& fullStrengthForced = engineChoice.fullStrengthForced;
 
 // The moves of the game in progress.
 struct GameMoves {
@@ -150,8 +157,11 @@ void PrintNotice();
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
 void ReadHashSwitches(int argc, char** argv);
+// Reads --full-strength, wherever it stands among the arguments.
+void ReadModeSwitch(int argc, char** argv);
 // What the settings file decides that the shell keeps itself: the time
-// term and the table size, which also locks out "memory".
+// term and the table size, which also locks out "memory"; and what the
+// command line decides over the file: the mode.
 void ApplySettings();
 void InitGame();
 
