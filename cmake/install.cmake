@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installation as Debian's chess engines do it: the engine under games/, a
-# plugin file and a logo where xboard looks for engines, the manual page in
+# Installation as Debian's chess engines do it: the engine under games/,
+# plugin files and a logo where xboard looks for engines, the manual page in
 # section 6 and an example settings file; and the Debian package of it.
 #
-# The plugin file and the manual page name installed paths. They are filled
+# The plugin files and the manual page name installed paths. They are filled
 # in with the prefix of the installation itself (not the one of the
 # configuration), so `cmake --install --prefix`, `make install PREFIX=` and
 # the package all get the paths they install to.
@@ -48,9 +48,9 @@ add_custom_target(tinhawk-docs ALL DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.png ${TINH
 find_program(TINHAWK_GZIP gzip REQUIRED)
 set(TINHAWK_INSTALL_DIR ${CMAKE_BINARY_DIR}/install-files)
 install(CODE "
-  foreach(file tinhawk.eng tinhawk.6)
-    if(file STREQUAL \"tinhawk.eng\")
-      set(in \"${CMAKE_SOURCE_DIR}/doc/tinhawk.eng.in\")
+  foreach(file tinhawk.eng tinhawk-full-strength.eng tinhawk.6)
+    if(file MATCHES \"[.]eng$\")
+      set(in \"${CMAKE_SOURCE_DIR}/doc/\${file}.in\")
     else()
       set(in \"${TINHAWK_DOC_DIR}/tinhawk.6.in\")
     endif()
@@ -76,7 +76,7 @@ install(CODE "
 # date is the configuration's, or SOURCE_DATE_EPOCH's where that is set.
 set(TINHAWK_MAINTAINER "TinHawk developers <tinhawk@example.org>" CACHE STRING
     "Maintainer of the Debian package, as \"name <address>\"")
-file(STRINGS ${CMAKE_SOURCE_DIR}/src/shell/shell.h engineVersionLine REGEX "engineVersion = \"")
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/play/play.h engineVersionLine REGEX "engineVersion = \"")
 string(REGEX REPLACE ".*engineVersion = \"([^\"]*)\".*" "\\1" TINHAWK_ENGINE_VERSION "${engineVersionLine}")
 string(TIMESTAMP TINHAWK_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${TINHAWK_DOC_DIR}/changelog @ONLY)
@@ -92,7 +92,14 @@ install(CODE "
       message(FATAL_ERROR \"strip failed on games/tinhawk\")
     endif()
   endif()")
-install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.eng DESTINATION share/games/plugins/xboard)
+# Two plugin files, two entries in xboard's list of engines: the classic
+# mode, and the full-strength mode of the same binary (--full-strength).
+# xboard adds an engine only when its command is not yet part of the list's
+# text, so the second command writes the binary's path with a doubled slash:
+# "PREFIX/games/tinhawk" must not be found inside it, or whichever file the
+# scan met second would be skipped.
+install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.eng ${TINHAWK_INSTALL_DIR}/tinhawk-full-strength.eng
+        DESTINATION share/games/plugins/xboard)
 install(FILES ${TINHAWK_DOC_DIR}/tinhawk.png DESTINATION share/games/plugins/logos)
 install(FILES ${TINHAWK_INSTALL_DIR}/tinhawk.6.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/tinhawk.ini ${CMAKE_SOURCE_DIR}/doc/copyright
@@ -117,10 +124,11 @@ It searches with iterative-deepening principal-variation search and a
 transposition table, evaluates material and piece-square tables, and
 reads its settings from tinhawk.ini.
 
-The package installs the engine in /usr/games and a plugin file that
-makes xboard list it among its engines.]])
+The package installs the engine in /usr/games and two plugin files that
+make xboard list it among its engines, once in its classic mode and once
+at full strength.]])
 # The install rules run with the package's prefix and the staging folder
-# as DESTDIR, so the plugin file and the manual page name /usr, not the
+# as DESTDIR, so the plugin files and the manual page name /usr, not the
 # folder the package is staged in.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)

@@ -30,16 +30,9 @@ int commandSeen = 0;
 
 void EnsureGame() {
     if (gameInitialized == 0) {
-        const int8_t depth = maxDepth;
-        const int32_t budget = timeBudget, hardStop = hardTimeLimit, fromClock = budgetFromClock;
-        const int32_t fixedTime = fixedTimePerMove, otherClockKnown = opponentClockKnown;
+        const GameClocks clocksForThisGame = gameClocks;
         InitGame();
-        maxDepth = depth;
-        timeBudget = budget;
-        hardTimeLimit = hardStop;
-        budgetFromClock = fromClock;
-        fixedTimePerMove = fixedTime;
-        opponentClockKnown = otherClockKnown;
+        gameClocks = clocksForThisGame;
         if (forceBeforeGame) SetForceMode(1);
         gameInitialized = 1;
     }
@@ -148,9 +141,12 @@ void DepthLimitCommand() {
     printf("\ndepth set to %d\n", depth);
 }
 
+// The name tells the GUI's two entries apart (xboard shows it by the clocks
+// and writes it into the PGN): the settings file's mode is read only at the
+// first game, after this answer, but the switch is known from the start.
 void ProtoverCommand() {
     printf("feature colors=1\n");
-    printf("feature myname=\"TinHawk %s by Varden\"\n", engineVersion);
+    printf("feature myname=\"TinHawk %s%s by Varden\"\n", engineVersion, fullStrengthForced ? " (full strength)" : "");
     printf("feature time=1\n");
     printf("feature pause=0\n");
     printf("feature sigint=0\n");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Process entry: console set-up, the host, the hash switches, the banner,
+// Process entry: console set-up, the host, the switches, the banner,
 // the command loop and the leak counters.
 #include "platform/platform.h"
 #include "shell/shell.h"
@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     if (PrintUsageOrVersion(argc, argv)) return 0;
     // 3. Interrupts are ignored.
     platform::IgnoreInterrupts();
-    // 4. Table size from the command line.
+    // 4. Table size and mode from the command line.
     ReadHashSwitches(argc, argv);
+    ReadModeSwitch(argc, argv);
     // 5. Banner and notice, ending with the first prompt.
     PrintBanner();
     PrintNotice();

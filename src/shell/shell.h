@@ -18,48 +18,134 @@
 // ---------------------------------------------------------------------------
 // Protocol state (state.cpp)
 // ---------------------------------------------------------------------------
+// The state is grouped by how long it lasts, one record per group, and a
+// fresh record is its reset (as the core's records are): InitGame starts
+// every game from fresh GameMoves and GameClocks. The shell reads and writes
+// the members by their own names, constexpr references into the records.
+
+// The line last read (at most 255 characters and its line end) and its first word.
 extern char lineBuffer[256];
 extern char commandWord[256];
-extern int32_t xboardMode;
-extern int32_t icsMode;
-extern int32_t analyzeMode;
-extern int32_t postMode;
-extern int32_t gameInitialized;
-extern int32_t moveNowRequest;
-extern int32_t boardEdited;
-extern int16_t lastScore;
-// An impossible set-up was refused: no search and no move until the next
-// "new" or "edit".
-extern int32_t positionRefused;
-extern int32_t movesPlayed;
-extern int32_t firstMoveFlag;
-// The first command was "uci": CommandLoop has returned for the UCI front end.
-extern int32_t uciRequested;
 
-// The table size of the next game: the index bits a switch, a "memory"
-// command or the settings file chose (0: the default), and whether "memory"
-// may still change it.
-extern int32_t hashSizeBits;
-extern int32_t memoryCommandAllowed;
+// The conversation with the GUI: it lasts the whole process.
+struct Conversation {
+    int32_t xboardMode = 0;       // the GUI announced itself: no more prompts
+    int32_t icsMode = 0;          // the GUI relays a chess server: "tellics" output
+    int32_t analyzeMode = 0;      // "analyze" until "exit"
+    int32_t postMode = 1;         // thinking output wanted
+    int32_t gameInitialized = 0;  // InitGame has run at least once
+    // The next search stops at once (no command sets it: "?" stops the
+    // running search).
+    int32_t moveNowRequest = 0;
+    int32_t boardEdited = 0;  // a position was set up with "edit"; never cleared
+    int16_t lastScore = 0;    // score of the last search, engine's point of view
+    // An impossible set-up was refused: no search and no move until the next
+    // "new" or "edit".
+    int32_t positionRefused = 0;
+    // The first command was "uci": CommandLoop has returned for the UCI front end.
+    int32_t uciRequested = 0;
+    // Consecutive engine turns below the resignation threshold; survives new games.
+    int32_t lowScoreCount = 0;
+};
+extern Conversation conversation;
+inline constexpr auto& xboardMode = conversation.xboardMode;
+inline constexpr auto& icsMode = conversation.icsMode;
+inline constexpr auto& analyzeMode = conversation.analyzeMode;
+inline constexpr auto& postMode = conversation.postMode;
+inline constexpr auto& gameInitialized = conversation.gameInitialized;
+inline constexpr auto& moveNowRequest = conversation.moveNowRequest;
+inline constexpr auto& boardEdited = conversation.boardEdited;
+inline constexpr auto& lastScore = conversation.lastScore;
+inline constexpr auto& positionRefused = conversation.positionRefused;
+inline constexpr auto& uciRequested = conversation.uciRequested;
+inline constexpr auto& lowScoreCount = conversation.lowScoreCount;
 
-// Game control
-extern int32_t lowScoreCount;
+// The command-line switch of the full-strength mode (ReadModeSwitch, --help).
+inline constexpr const char* fullStrengthSwitch = "--full-strength";
+
+// The engine the next game sets up, as the command line, "memory" and the
+// settings file choose it: the table size (index bits; 0: the default of
+// 19) and whether "memory" may still change it (until a switch or a
+// use_hashsize setting has chosen one), and the mode.
+struct EngineChoice {
+    int32_t hashSizeBits = 0;
+    int32_t memoryCommandAllowed = 1;
+    // --full-strength: the full-strength mode plays whatever the settings
+    // file, read again at every new game, says.
+    int32_t fullStrengthForced = 0;
+};
+extern EngineChoice engineChoice;
+inline constexpr auto& hashSizeBits = engineChoice.hashSizeBits;
+inline constexpr auto& memoryCommandAllowed = engineChoice.memoryCommandAllowed;
+inline constexpr auto& fullStrengthForced = engineChoice.fullStrengthForced;
+
+// The moves of the game in progress.
+struct GameMoves {
+    // Plies played through the protocol, both sides.
+    int32_t movesPlayed = 0;
+    // Lets the first empty move word of a game pass silently.
+    int32_t firstMoveFlag = 1;
+};
+extern GameMoves gameMoves;
+inline constexpr auto& movesPlayed = gameMoves.movesPlayed;
+inline constexpr auto& firstMoveFlag = gameMoves.firstMoveFlag;
 
 // Time management. Units: timeBudget and hardTimeLimit in milliseconds; the
 // GUI's clocks arrive in centiseconds ("time", "otim"), "st" in seconds.
-extern int8_t maxDepth;
-extern int32_t timeBudget;
-extern int32_t hardTimeLimit;
-extern int32_t movesPerControl;
-extern int32_t suddenDeath;  // the level has no moves per control (its 40 is a plan only)
-extern int32_t opponentClock;
-extern int32_t opponentClockKnown;
-extern int32_t engineClock;
-extern int32_t budgetFromClock;
-extern int32_t fixedTimePerMove;
-extern int32_t levelIncrementMs;
-extern int32_t controlTerm;
-extern int32_t timeAdjust;
+//
+// The time control and the additive term of the budget formula outlast a
+// game: xboard sends "level" once for a match, and the term is set from the
+// settings file at every new game (ApplySettings) and raised at the control.
+struct TimeControl {
+    // Moves per player in a time control, from "level".
+    int32_t movesPerControl = 40;
+    int32_t suddenDeath = 0;  // the level has no moves per control (its 40 is a plan only)
+    int32_t timeAdjust = 60;
+    // The increment of "level" in milliseconds: the full-strength engine
+    // plans with it; the classic budget leaves it out.
+    int32_t levelIncrementMs = 0;
+};
+extern TimeControl timeControl;
+inline constexpr auto& levelIncrementMs = timeControl.levelIncrementMs;
+inline constexpr auto& movesPerControl = timeControl.movesPerControl;
+inline constexpr auto& suddenDeath = timeControl.suddenDeath;
+inline constexpr auto& timeAdjust = timeControl.timeAdjust;
+
+// The clocks and limits of the game in progress. A new game starts without
+// a clock of its own: until a clock command arrives the budget is 0, and
+// the opponent's clock must be heard again.
+struct GameClocks {
+    // Deepest iteration of the next search.
+    int8_t maxDepth = 80;
+    // Milliseconds the next search may use for starting iterations.
+    int32_t timeBudget = 0;
+    // Milliseconds after which a timed search stops inside an iteration (0: none).
+    int32_t hardTimeLimit = 0;
+    // The engine's clock from the last "time", in centiseconds.
+    int32_t engineClock = 0;
+    // The opponent's clock from "otim" (centiseconds) divided by 6.
+    int32_t opponentClock = 0;
+    // An "otim" has arrived in this game; until then the opponent's clock
+    // counts as equal to the engine's.
+    int32_t opponentClockKnown = 0;
+    // The next turn's budget comes from the clocks (a "time" has arrived and
+    // no "st" or "sd" has taken its place since).
+    int32_t budgetFromClock = 0;
+    // An "st" is in force: time per move fixed until the next "level" or "st".
+    int32_t fixedTimePerMove = 0;
+    // Remaining-plies term of the budget formula, kept between "time" commands.
+    int32_t controlTerm = 0;
+};
+extern GameClocks gameClocks;
+inline constexpr auto& maxDepth = gameClocks.maxDepth;
+inline constexpr auto& timeBudget = gameClocks.timeBudget;
+inline constexpr auto& hardTimeLimit = gameClocks.hardTimeLimit;
+inline constexpr auto& engineClock = gameClocks.engineClock;
+inline constexpr auto& opponentClock = gameClocks.opponentClock;
+inline constexpr auto& opponentClockKnown = gameClocks.opponentClockKnown;
+inline constexpr auto& budgetFromClock = gameClocks.budgetFromClock;
+inline constexpr auto& fixedTimePerMove = gameClocks.fixedTimePerMove;
+inline constexpr auto& controlTerm = gameClocks.controlTerm;
 
 // ---------------------------------------------------------------------------
 // Routines
@@ -76,8 +162,11 @@ void PrintNotice();
 void PrintAllocationCounts();
 // Reads the hash-size switches of the command line.
 void ReadHashSwitches(int argc, char** argv);
+// Reads --full-strength, wherever it stands among the arguments.
+void ReadModeSwitch(int argc, char** argv);
 // What the settings file decides that the shell keeps itself: the time
-// term and the table size, which also locks out "memory".
+// term and the table size, which also locks out "memory"; and what the
+// command line decides over the file: the mode.
 void ApplySettings();
 void InitGame();
 
@@ -126,7 +215,6 @@ void SetLevel(int movesPerTimeControl);
 void ClockCommand(int32_t centiseconds);   // "time"
 // The budget of the engine's turn from the latest "time" and "otim".
 void PlanTurnBudget();
-void ResetGameClocks();
 void OpponentClockCommand(int32_t centiseconds);  // "otim"
 void SecondsPerMoveCommand(int32_t seconds);      // "st"
 void DepthCommand(int32_t depth);                 // "sd"

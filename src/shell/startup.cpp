@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown: the banner, the interrupt handler, the hash-size
-// switches of the command line, the per-game initialisation and the leak
-// counters printed at the end.
+// and mode switches of the command line, the per-game initialisation and
+// the leak counters printed at the end.
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +55,14 @@ void ReadHashSwitches(int argc, char** argv) {
     }
 }
 
+// The mode for xboard's second engine entry, which starts the same binary:
+// the settings file cannot carry it, since both entries read the same file.
+void ReadModeSwitch(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], fullStrengthSwitch) == 0) fullStrengthForced = 1;
+    }
+}
+
 // Both counters return to their earlier values after every search, so a
 // clean end prints two zeros; anything else is a leak.
 void PrintAllocationCounts() {
@@ -65,11 +73,22 @@ void PrintAllocationCounts() {
 // A time_adjust from the settings file takes the place of the built-in 60;
 // echoing it and then ignoring it would tell the user something false. A
 // table size from the file wins over the command line and "memory" alike.
+// The mode goes the other way: --full-strength wins over the file, whose
+// full_strength 0 would otherwise put the classic mode back at the next
+// game; the mode it forces is echoed as the file's key is, unless the file
+// has just done so.
 void ApplySettings() {
     timeAdjust = settings.time_adjust != 0 ? settings.time_adjust : 60;
     if (settings.hashSizeBits != 0) {
         hashSizeBits = settings.hashSizeBits;
         memoryCommandAllowed = 0;
+    }
+    if (fullStrengthForced && !settings.full_strength) {
+        settings.full_strength = 1;
+        MessageData echo;
+        echo.detail = "full_strength";
+        echo.number[0] = 1;
+        Tell(MessageId::SettingEcho, echo);
     }
 }
 
@@ -77,7 +96,11 @@ void ApplySettings() {
 // drawn anew and every table is rebuilt, so nothing of the last game leaks
 // into the next one except what the protocol keeps on purpose.
 void InitGame() {
-    // 1. Settings, and what of them the shell keeps itself.
+    // 1. Settings, and what of them the shell keeps itself. Settings last
+    //    from game to game, so under --full-strength the mode is cleared
+    //    before the file is read: then it tells whether the file itself chose
+    //    the mode (and echoed it) this time, and ApplySettings forces it.
+    if (fullStrengthForced) settings.full_strength = 0;
     ReadGameSettings();
     ApplyFeatureOptions();
     ApplySettings();
@@ -86,9 +109,7 @@ void InitGame() {
     //    position, and the table of the size in force.
     SetUpGame(nullptr, GameKeySeed(), hashSizeBits);
     // 3. The shell's per-game state.
-    firstMoveFlag = 1;
+    gameMoves = GameMoves{};
+    gameClocks = GameClocks{};
     SetForceMode(0);
-    maxDepth = 80;
-    movesPlayed = 0;
-    ResetGameClocks();
 }

@@ -69,14 +69,3 @@ void DepthCommand(int32_t depth) {
     hardTimeLimit = 0;
     budgetFromClock = 0;
 }
-
-// Every new game starts without a clock of its own: until a clock command
-// arrives the budget is 0, and the opponent's clock must be heard again.
-void ResetGameClocks() {
-    timeBudget = 0;
-    hardTimeLimit = 0;
-    controlTerm = 0;
-    budgetFromClock = 0;
-    fixedTimePerMove = 0;
-    opponentClockKnown = 0;
-}

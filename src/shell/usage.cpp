@@ -2,7 +2,8 @@
 // --help and --version, as a person who finds the engine in /usr/games
 // would try them: a GUI never sends either, so they take nothing from the
 // switches the GUI does send. The switch list is the one of
-// ReadHashSwitches and of the README's table (a test compares them).
+// ReadHashSwitches and of the README's table, and ReadModeSwitch's (a test
+// compares them).
 #include "shell/usage.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 namespace {
 
 void PrintUsage() {
-    printf("Usage: tinhawk [-hash-N]\n"
+    printf("Usage: tinhawk [-hash-N] [--full-strength]\n"
            "       tinhawk --help | --version\n"
            "\n"
            "TinHawk is a chess engine for xboard and other chess GUIs: it reads the\n"
@@ -26,6 +27,11 @@ void PrintUsage() {
            "              command ignored: -hash-3 1.25 MB, -hash-6 2.5 MB,\n"
            "              -hash-12 5 MB, -hash-22 20 MB, -hash-32 10 MB,\n"
            "              -hash-82 80 MB, -hash-164 160 MB (without one: 10 MB)\n"
+           "  --full-strength\n"
+           "              play with the full-strength search and evaluation, as\n"
+           "              the setting full_strength 1 does, whatever tinhawk.ini\n"
+           "              says (without it: the classic mode, unless the file\n"
+           "              chooses full strength)\n"
            "  --help      this text\n"
            "  --version   the version and the licence\n"
            "Other arguments are ignored.\n"

@@ -6,5 +6,5 @@
 // Prints the usage text for --help or the version for --version, whichever
 // comes first among the arguments, and returns true; returns false, having
 // printed nothing, when neither is there. Every other argument is left to
-// ReadHashSwitches.
+// ReadHashSwitches and ReadModeSwitch.
 bool PrintUsageOrVersion(int argc, char** argv);

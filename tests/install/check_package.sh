@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package with apt as a user would, checks that the
 # engine is built hardened (hardening-check, where devscripts is installed),
-# that it plays from /usr/games and that xboard's plugin scan puts it into
-# xboard's list of engines, then removes the package and checks that every
-# file went with it. Needs root; .ci/run calls it on its clean machine.
+# that it plays from /usr/games in both modes and that xboard's plugin scan
+# puts both into xboard's list of engines, then removes the package and
+# checks that every file went with it. Needs root; .ci/run calls it on its
+# clean machine.
 #
 #   check_package.sh build/tinhawk_VERSION_amd64.deb
 set -u
@@ -24,6 +25,7 @@ fail() {
 
 files=(/usr/games/tinhawk
        /usr/share/games/plugins/xboard/tinhawk.eng
+       /usr/share/games/plugins/xboard/tinhawk-full-strength.eng
        /usr/share/games/plugins/logos/tinhawk.png
        /usr/share/man/man6/tinhawk.6.gz
        /usr/share/doc/tinhawk/changelog.gz
@@ -69,32 +71,57 @@ fi
 /usr/games/tinhawk --version > "$work/version.out" 2>&1 && grep -q '^TinHawk ' "$work/version.out" ||
     fail "tinhawk --version: $(head -n 5 "$work/version.out")"
 
-# The engine plays from its installed place, started in a folder of its own.
+# The engine plays from its installed place, started in a folder of its own,
+# in each mode.
 mkdir "$work/play"
-(cd "$work/play" && printf 'xboard\nprotover 2\nnew\nsd 3\ngo\n' | timeout 30 /usr/games/tinhawk > "$work/play.out" 2>&1) ||
-    fail "the engine failed: $(tail -n 20 "$work/play.out")"
-grep -Eq '^move +[a-h][1-8]-[a-h][1-8] *$' "$work/play.out" || fail "no move played: $(tail -n 20 "$work/play.out")"
-echo "/usr/games/tinhawk played: $(grep -E '^move ' "$work/play.out")"
+for switches in "" --full-strength; do
+    (cd "$work/play" && printf 'xboard\nprotover 2\nnew\nsd 3\ngo\n' | timeout 30 /usr/games/tinhawk $switches > "$work/play.out" 2>&1) ||
+        fail "the engine failed: $(tail -n 20 "$work/play.out")"
+    grep -Eq '^move +[a-h][1-8]-[a-h][1-8] *$' "$work/play.out" || fail "no move played: $(tail -n 20 "$work/play.out")"
+    full=$(grep -c '^\[tinhawk\] full strength = 1$' "$work/play.out")
+    [ "$full" -eq "$([ -n "$switches" ] && echo 1 || echo 0)" ] || fail "/usr/games/tinhawk $switches: full strength echoed $full times"
+    echo "/usr/games/tinhawk $switches played: $(grep -E '^move ' "$work/play.out")"
+done
 
-# xboard's plugin scan: a first xboard run (a two-move game between two
-# fairymax) scans the plugin folders at its start and saves its list of
-# engines; a second run loads TinHawk from that list by its name.
-if command -v xboard > /dev/null && command -v Xvfb > /dev/null && command -v fairymax > /dev/null; then
+# xboard's plugin scan: a first xboard run (a two-move game of the
+# installed engine against itself, named by its path) scans the plugin
+# folders at its start and saves its list of engines, which must hold both
+# plugin files' commands (a command with blanks in quotes). Then each entry
+# is loaded from that list by its name, the command without its folder, and
+# plays the other mode, named by its path; the names the engines give
+# themselves show in the PGN which mode played which side. (Fairy-Max 5.0b,
+# the usual opponent, stalls or crashes on the "computer" that xboard sends
+# in a game between two engines.)
+if command -v xboard > /dev/null && command -v Xvfb > /dev/null; then
     start_xvfb "$work" || fail "Xvfb did not start"
     export DISPLAY=$display
-    quiet=(-popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
-    timeout 60 xboard "${quiet[@]}" -fcp fairymax -scp fairymax -tc 0:02 -adjudicateDrawMoves 2 \
-        -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||
-        fail "the scanning xboard run failed"
-    awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc" | grep -qx '/usr/games/tinhawk' ||
-        fail "xboard's engine list lacks /usr/games/tinhawk: $(awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc")"
-    timeout 90 xboard "${quiet[@]}" -settingsFile "$work/xboardrc" -saveSettingsOnExit false \
-        -fe tinhawk -scp fairymax -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
-        > "$work/game.out" 2>&1 || fail "the game with the listed engine failed"
-    grep -q '^\[White "TinHawk' "$work/game.pgn" || fail "xboard did not load TinHawk by its name: $(head -n 8 "$work/game.pgn")"
-    echo "xboard lists /usr/games/tinhawk and played it: $(grep -h -e "^\[Result" "$work/game.pgn")"
+    export HOME=$work/home
+    mkdir -p "$HOME"
+    quiet=(-noGUI -popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
+    timeout -s KILL 60 xboard "${quiet[@]}" -fcp /usr/games/tinhawk -scp /usr/games/tinhawk -tc 0:02 \
+        -adjudicateDrawMoves 2 -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||
+        fail "the scanning xboard run failed: $(cat "$work/scan.out")"
+    awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc" > "$work/list"
+    for entry in /usr/games/tinhawk '"/usr/games//tinhawk --full-strength"'; do
+        grep -qxF "$entry" "$work/list" || fail "xboard's engine list lacks $entry: $(cat "$work/list")"
+    done
+    classic="TinHawk 1.19wb ZU by Varden"
+    full="TinHawk 1.19wb ZU (full strength) by Varden"
+    entries=("tinhawk|/usr/games/tinhawk --full-strength|$classic|$full"
+             "tinhawk --full-strength|/usr/games/tinhawk|$full|$classic")
+    for entry in "${entries[@]}"; do
+        IFS='|' read -r name other white black <<< "$entry"
+        rm -f "$work/game.pgn"
+        timeout -s KILL 90 xboard "${quiet[@]}" -settingsFile "$work/xboardrc" -saveSettingsOnExit false \
+            -fe "$name" -scp "$other" -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
+            > "$work/game.out" 2>&1 || fail "the game of the listed engine '$name' failed: $(cat "$work/game.out")"
+        grep -qxF "[White \"$white\"]" "$work/game.pgn" && grep -qxF "[Black \"$black\"]" "$work/game.pgn" ||
+            fail "xboard did not load '$name' by its name: $(head -n 8 "$work/game.pgn")"
+        grep -q '^\[Result "\*"\]' "$work/game.pgn" && fail "the game of '$name' ended without a result"
+        echo "xboard loaded '$name' from its list and played it: $(grep -h -e "^\[Result" "$work/game.pgn")"
+    done
 else
-    echo "xboard, Xvfb or fairymax missing: the plugin scan was not checked"
+    echo "xboard or Xvfb missing: the plugin scan was not checked"
 fi
 
 apt-get remove -y tinhawk < /dev/null > "$work/remove.log" 2>&1 || fail "apt-get remove failed: $(tail -n 20 "$work/remove.log")"

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <ostream>
-#include <regex>
 #include <thread>
 
 #include "transcript.h"
@@ -21,6 +20,7 @@ using transcript::Count;
 using transcript::Between;
 using transcript::LinesStartingWith;
 using transcript::RunWithSettings;
+using transcript::WithoutClockReadings;
 using transcript::counters;
 
 const std::string refusal = "tellusererror Illegal position\n";
@@ -247,13 +247,6 @@ INSTANTIATE_TEST_SUITE_P(
 // same output, table statistics and node counts included. Only the clock
 // readings (thinking times and the node rate) differ from run to run.
 // ---------------------------------------------------------------------------
-std::string WithoutClockReadings(const std::string& text) {
-    static const std::regex thinkingTime("(^|\n)([ 0-9][0-9] -?[0-9]+ )[0-9]+ ");
-    static const std::regex nodeRate(", [0-9]+ n/s\n");
-    std::string masked = std::regex_replace(text, thinkingTime, "$1$2<time> ");
-    return std::regex_replace(masked, nodeRate, ", <rate> n/s\n");
-}
-
 TEST(KeySeed, SameInputGivesTheSameOutput) {
     const std::string settings = "*key_seed 20261216\n*show_hash_stats 1\n";
     const std::string input =

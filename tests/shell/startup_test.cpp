@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hash-size switches of the command line, read in-process for their
-// rules and through the binary for the table they really allocate.
+// rules and through the binary for the table they really allocate; the
+// mode switch, through the binary against the settings key it stands for.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,6 +80,105 @@ TEST(HashSwitchesInTheBinary, SizeTheTableAndLockMemory) {
         ASSERT_FALSE(run.timedOut);
         EXPECT_NE(run.out.find(c.report), std::string::npos) << c.input << run.out;
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// --full-strength is found wherever it stands, also right after a hash
+// switch (which skips its next argument unexamined), and only as written.
+TEST(ModeSwitch, ReadExactlyAndAnywhere) {
+    struct {
+        std::vector<const char*> args;
+        int forced;
+    } cases[] = {
+        {{}, 0},
+        {{"--full-strength"}, 1},
+        {{"-hash-22", "--full-strength"}, 1},
+        {{"x", "--full-strength", "-hash-3"}, 1},
+        {{"--full_strength", "-full-strength", "--Full-Strength", "--full-strength=1", "full-strength"}, 0},
+    };
+    for (const auto& c : cases) {
+        fullStrengthForced = 0;
+        hashSizeBits = 0;
+        std::vector<char*> argv = {const_cast<char*>("tinhawk")};
+        for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+        argv.push_back(nullptr);
+        ReadModeSwitch(int(argv.size()) - 1, argv.data());
+        EXPECT_EQ(fullStrengthForced, c.forced) << (c.args.empty() ? "no arguments" : c.args[0]);
+    }
+    fullStrengthForced = 0;
+    hashSizeBits = 0;
+}
+
+// The switch plays exactly what full_strength 1 in the settings file plays,
+// and at every game: the file, read again at each "new", cannot take it
+// back. The oracle is the run with the key in the file; the only difference
+// allowed is where the echo of the mode stands (after the file's own
+// echoes). Without the switch nothing changes, and the two modes do differ
+// in these games, so the comparison can tell them apart.
+TEST(ModeSwitchInTheBinary, PlaysWhatTheSettingsKeyPlaysInEveryGame) {
+    const std::string seed = "*key_seed 4711\n";
+    const std::string games = "xboard\nnew\nsd 3\ngo\nnew\nsd 3\ngo\nping 1\n";
+    const std::string echo = "\n[tinhawk] full strength = 1\n";
+    const std::string done = "\ndone. \n\n";
+    auto run = [&](const std::string& settings, std::vector<std::string> args) {
+        transcript::Options options;
+        options.args = std::move(args);
+        transcript::Result result = transcript::RunWithSettings(settings, games, options);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitStatus, 0);
+        return transcript::WithoutClockReadings(result.out);
+    };
+    const std::string byKey = run(seed + "*full_strength 1\n", {});
+    const std::string classic = run(seed, {});
+    ASSERT_EQ(transcript::Count(byKey, echo + done), 2) << byKey;
+    ASSERT_EQ(transcript::Count(byKey, "\npong 1\n"), 1) << byKey;
+    ASSERT_EQ(transcript::Count(classic, echo), 0) << classic;
+    ASSERT_NE(transcript::Between(classic, "depth set to 3", "pong"), transcript::Between(byKey, "depth set to 3", "pong"));
+
+    // The key's run, with the echo after the file's.
+    std::string bySwitch = byKey;
+    for (size_t at = bySwitch.find(echo + done); at != std::string::npos; at = bySwitch.find(echo + done, at))
+        bySwitch.replace(at, echo.size() + done.size(), done + echo);
+    struct {
+        const char* settings;
+        std::vector<std::string> args;
+        const std::string& expected;
+    } cases[] = {
+        {"", {"--full-strength"}, bySwitch},
+        {"*full_strength 0\n", {"--full-strength"}, bySwitch},
+        {"*full_strength 0\n", {"-hash-32", "--full-strength"}, bySwitch},
+        // Chosen twice, echoed once.
+        {"*full_strength 1\n", {"--full-strength"}, byKey},
+        {"*full_strength 0\n", {}, classic},
+    };
+    for (const auto& c : cases) {
+        std::string name = c.settings;
+        for (const std::string& arg : c.args) name += " " + arg;
+        EXPECT_EQ(run(seed + c.settings, c.args), c.expected) << name;
+    }
+}
+
+// The engine started with the switch names its mode to the GUI, which
+// shows the name by the clocks and in the PGN; without it the name is the
+// classic one, even when the settings file chooses full strength (read only
+// at the first game, after protover).
+TEST(ModeSwitchInTheBinary, NamesTheModeToTheGui) {
+    struct {
+        std::vector<std::string> args;
+        const char* settings;
+        const char* name;
+    } cases[] = {
+        {{}, "", "feature myname=\"TinHawk 1.19wb ZU by Varden\"\n"},
+        {{}, "*full_strength 1\n", "feature myname=\"TinHawk 1.19wb ZU by Varden\"\n"},
+        {{"--full-strength"}, "", "feature myname=\"TinHawk 1.19wb ZU (full strength) by Varden\"\n"},
+    };
+    for (const auto& c : cases) {
+        transcript::Options options;
+        options.args = c.args;
+        transcript::Result run = transcript::RunWithSettings(c.settings, "xboard\nprotover 2\nnew\n", options);
+        EXPECT_EQ(transcript::Count(run.out, "feature myname="), 1) << run.out;
+        EXPECT_EQ(transcript::Count(run.out, c.name), 1) << run.out;
     }
 }
 

@@ -10,14 +10,12 @@
 
 namespace {
 
-// The per-game values InitGame sets, with the clocks of a fresh process.
+// The per-game values InitGame sets, with the time control of a fresh process.
 void FreshGame(int moves, int played) {
-    ResetGameClocks();
+    gameClocks = GameClocks{};
+    timeControl = TimeControl{};
     SetLevel(moves);
     movesPlayed = played;
-    timeAdjust = 60;
-    opponentClock = 0;
-    maxDepth = 80;
 }
 
 // "time" then the engine's turn, as xboard sends them.
@@ -131,7 +129,7 @@ TEST(ClockBudgetRules, SecondsPerMoveOutlivesTheClocks) {
     ClockThenTurn(30000);
     EXPECT_EQ(timeBudget, 7000);
     // A new game starts with no budget at all.
-    ResetGameClocks();
+    gameClocks = GameClocks{};
     PlanTurnBudget();
     EXPECT_EQ(timeBudget, 0);
 }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,15 @@ inline std::vector<std::string> LinesStartingWith(const std::string& text, const
         begin = end + 1;
     }
     return lines;
+}
+
+// The output with the clock readings masked: the thinking times and the node
+// rate, which differ from run to run where everything else repeats.
+inline std::string WithoutClockReadings(const std::string& text) {
+    static const std::regex thinkingTime("(^|\n)([ 0-9][0-9] -?[0-9]+ )[0-9]+ ");
+    static const std::regex nodeRate(", [0-9]+ n/s\n");
+    std::string masked = std::regex_replace(text, thinkingTime, "$1$2<time> ");
+    return std::regex_replace(masked, nodeRate, ", <rate> n/s\n");
 }
 
 inline int Count(const std::string& text, const std::string& part) {

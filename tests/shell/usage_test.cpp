@@ -5,6 +5,8 @@
 // reads.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,11 +22,11 @@ TEST(Usage, HelpAndVersionPrintTheirTextAndExitZero) {
         std::vector<std::string> args;
         const char* firstLine;
     } cases[] = {
-        {{"--help"}, "Usage: tinhawk [-hash-N]\n"},
+        {{"--help"}, "Usage: tinhawk [-hash-N] [--full-strength]\n"},
         {{"--version"}, "TinHawk 1.19wb ZU\n"},
         // Wherever they stand, and the first of the two decides.
         {{"-hash-82", "x", "--version", "--help"}, "TinHawk 1.19wb ZU\n"},
-        {{"junk", "--help"}, "Usage: tinhawk [-hash-N]\n"},
+        {{"junk", "--help"}, "Usage: tinhawk [-hash-N] [--full-strength]\n"},
     };
     for (const auto& c : cases) {
         transcript::Options options;
@@ -82,6 +84,24 @@ TEST(Usage, SwitchesAreTheReadmesAndTheEnginesOwn) {
     }
     EXPECT_EQ(documented.size(), 7u);
     EXPECT_EQ(named, documented) << text;
+}
+
+// The mode switch: named by the usage text and the README, and read by the
+// engine as written there.
+TEST(Usage, ModeSwitchIsTheReadmesAndTheEnginesOwn) {
+    transcript::Options options;
+    options.args = {"--help"};
+    const std::string text = transcript::Run("", options).out;
+    EXPECT_NE(text.find(std::string("  ") + fullStrengthSwitch + "\n"), std::string::npos) << text;
+    std::ifstream file(readme::Path());
+    const std::string readmeText{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(readmeText.find(std::string("`") + fullStrengthSwitch + "`"), std::string::npos);
+    fullStrengthForced = 0;
+    std::string arg = fullStrengthSwitch;
+    char* argv[] = {const_cast<char*>("tinhawk"), arg.data(), nullptr};
+    ReadModeSwitch(2, argv);
+    EXPECT_EQ(fullStrengthForced, 1);
+    fullStrengthForced = 0;
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #                                      is the engine's tinhawk.ini
 #   xboard_match.sh ENGINE fixed-time  one game at a second per move ("st")
 #
+# ENGINE may carry switches after the binary, as a plugin file's command
+# line does ("/usr/games//tinhawk --full-strength"); an engine started with
+# --full-strength must say at its game that it plays in full strength.
+#
 # A game fails the test when it ends by an illegal move, a false claim, a
 # time forfeit of TinHawk, a crash or disconnect, without a result, or when
 # the match hangs. Every mode's debug log then goes through check_debug_log.
@@ -21,7 +25,10 @@
 # tails printed.
 set -u
 
-engine=$(readlink -f "$1")
+read -r -a engineWords <<< "$1"
+engine=$(readlink -f "${engineWords[0]}")
+switches="${engineWords[*]:1}"
+[ -n "$switches" ] && engine="$engine $switches"
 mode=$2
 settings=${3:-}
 export PATH=$PATH:/usr/games
@@ -68,6 +75,9 @@ set_match_options "$engine" "${depthOption[@]}"
 check_debug_log() {
     [ -f "$debug" ] || fail "no debug log written"
     grep -Eq '<first : (Illegal move|Error.*llegal)' "$debug" && fail "TinHawk claimed an illegal move"
+    if [[ " $switches " == *" --full-strength "* ]]; then
+        grep -Fq '<first : [tinhawk] full strength = 1' "$debug" || fail "started with --full-strength, TinHawk did not play in full strength"
+    fi
     awk -v maxMoveMs="${maxMoveMs:-0}" -f "$(dirname "$0")/xboard_checks.awk" "$debug" > "$work/checks" ||
         fail "what xboard saw of the engine's thinking: $(cat "$work/checks")"
     cat "$work/checks"

@@ -55,8 +55,8 @@ add_test(NAME windows.perft-quick
 # build's code in their own process), in two halves that run side by side.
 set(transcriptGroups protocol games)
 set(transcriptSuites-protocol
-    ShellTranscript ShellAnalyzeMode ShellSignals ShellRobustness HashSwitchesInTheBinary ImpossibleSetUp KeySeed
-    Refusal SettingsRange TakeBack UndoTranscript EditedSideToMove GameOnDemand)
+    ShellTranscript ShellAnalyzeMode ShellSignals ShellRobustness HashSwitchesInTheBinary ModeSwitchInTheBinary
+    ImpossibleSetUp KeySeed Refusal SettingsRange TakeBack UndoTranscript EditedSideToMove GameOnDemand)
 set(transcriptSuites-games
     ShortGames GameEnds Resignation DrawOffers SettingsInAGame DepthLimits UnknownCommands GameRecord Analysis
     ThinkingLines Clocks StopRequest ForceMode)
