@@ -6,6 +6,7 @@
 // CECP thinking lines of the same search.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "ucitest.h"
@@ -110,6 +111,56 @@ TEST_P(UciPosition, RepetitionOfTheMovesHistory) {
     EXPECT_LT(std::stoi(bare.substr(3)), -500);
     EXPECT_EQ(LastScore(searches[1]), "cp 0");
     EXPECT_EQ(BestMove(searches[1]), "h8g8");
+}
+
+// The table is kept from one "position" to the next until "ucinewgame":
+// a board searched with one side to move, then with the other, and clocks
+// of either parity, must not meet the other side's entries. Each search's
+// move is one of its own position's, with no internal-error line.
+TEST_P(UciPosition, OneTableForBothSidesOfABoard) {
+    const char* const boards[] = {"8/8/3K4/8/5k2/8/8/8", "k7/8/1K6/8/8/8/8/7R", "4k3/8/8/3pP3/8/8/8/4K3",
+                                  "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R"};
+    for (const char* placement : boards) {
+        std::string input;
+        std::vector<std::string> fens;
+        for (const char* side : {"b", "w", "b", "w"}) {
+            for (const char* clock : {"0", "1"}) {
+                const std::string rights = placement[0] == 'r' ? "KQkq" : "-";
+                fens.push_back(std::string(placement) + " " + side + " " + rights + " - " + clock + " 1");
+                input += "position fen " + fens.back() + "\ngo depth 4\n";
+            }
+        }
+        const auto searches = Searches(Run(input));
+        ASSERT_EQ(searches.size(), fens.size()) << placement;
+        for (size_t i = 0; i < fens.size(); i++) {
+            for (const std::string& line : searches[i])
+                EXPECT_EQ(line.rfind("info string", 0), std::string::npos) << fens[i] << ": " << line;
+            EXPECT_TRUE(boardtest::Contains(LegalMoves(fens[i]), BestMove(searches[i])))
+                << fens[i] << ": " << BestMove(searches[i]);
+        }
+    }
+}
+
+// A GUI's session, recorded (long move lists, a game past the ply limit,
+// malformed words, odd limits) that once met another side's table entry:
+// every "go" has its one "bestmove" and no line reports an internal error.
+TEST_P(UciPosition, RecordedMixedSession) {
+    std::ifstream file(std::string(TINHAWK_TEST_DATA) + "/uci-mixed-session.txt");
+    std::string line, input;
+    int goes = 0;
+    ASSERT_TRUE(std::getline(file, line) && line == "uci");
+    while (std::getline(file, line)) {
+        input += line + "\n";
+        goes += line.rfind("go", 0) == 0;
+    }
+    const auto lines = Run(input);
+    int bestmoves = 0;
+    for (const std::string& answer : lines) {
+        EXPECT_EQ(answer.rfind("info string error", 0), std::string::npos) << answer;
+        bestmoves += answer.rfind("bestmove ", 0) == 0;
+    }
+    EXPECT_EQ(goes, 10);
+    EXPECT_EQ(bestmoves, goes);
 }
 
 TEST_P(UciGo, MateScoresInMovesBothWays) {
