@@ -16,6 +16,21 @@ export PATH=$PATH:/usr/games
 source "$(dirname "$0")/../support/xvfb.sh"
 trap stop_xvfb EXIT
 
+# What xboard said when it lost an engine, with the engine named (the
+# first is FIRST, the second the opponent, fairymax), or nothing.
+#   lost_engine FIRST FILE...
+lost_engine() {
+    local first=$1 message
+    shift
+    message=$(grep -ohE "(Error writing to|Error reading from|Failed to start) (first|second) chess program[^}]*|Error: (first|second) chess program \([^)]*\) exited unexpectedly" "$@" |
+        head -n 1)
+    case "$message" in
+        "") ;;
+        *"second chess program"*) echo ": the opponent fairymax (second engine) crashed or quit, not $first: $message" ;;
+        *) echo ": $first (first engine) crashed or quit: $message" ;;
+    esac
+}
+
 fail() {
     echo "FAIL (package): $*"
     echo "kept: $work"
@@ -83,14 +98,21 @@ if command -v xboard > /dev/null && command -v Xvfb > /dev/null && command -v fa
     start_xvfb "$work" || fail "Xvfb did not start"
     export DISPLAY=$display
     quiet=(-popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
-    timeout 60 xboard "${quiet[@]}" -fcp fairymax -scp fairymax -tc 0:02 -adjudicateDrawMoves 2 \
+    # Each engine in a fresh folder of its own, never xboard's: Fairy-Max
+    # reads a persistent hash file from its working folder. Fairy-Max
+    # through fairymax.sh, which keeps from it the line that crashes it.
+    mkdir -p "$work/scan-first" "$work/scan-second" "$work/game-first" "$work/game-second"
+    fairymax=$(readlink -f "$(dirname "$0")/../support/fairymax.sh")
+    timeout 60 xboard "${quiet[@]}" -fcp "$fairymax" -fd "$work/scan-first" -scp "$fairymax" -sd "$work/scan-second" \
+        -tc 0:02 -adjudicateDrawMoves 2 \
         -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||
-        fail "the scanning xboard run failed"
+        fail "the scanning xboard run (fairymax against fairymax) failed$(lost_engine fairymax "$work/scan.out")"
     awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc" | grep -qx '/usr/games/tinhawk' ||
         fail "xboard's engine list lacks /usr/games/tinhawk: $(awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc")"
     timeout 90 xboard "${quiet[@]}" -settingsFile "$work/xboardrc" -saveSettingsOnExit false \
-        -fe tinhawk -scp fairymax -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
-        > "$work/game.out" 2>&1 || fail "the game with the listed engine failed"
+        -fe tinhawk -fd "$work/game-first" -scp "$fairymax" -sd "$work/game-second" -tc 0:06 -adjudicateDrawMoves 10 \
+        -saveGameFile "$work/game.pgn" > "$work/game.out" 2>&1 ||
+        fail "the game with the listed engine failed$(lost_engine TinHawk "$work/game.out")"
     grep -q '^\[White "TinHawk' "$work/game.pgn" || fail "xboard did not load TinHawk by its name: $(head -n 8 "$work/game.pgn")"
     echo "xboard lists /usr/games/tinhawk and played it: $(grep -h -e "^\[Result" "$work/game.pgn")"
 else
