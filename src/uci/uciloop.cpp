@@ -239,9 +239,17 @@ bool IsGoKeyword(const std::string& word) {
     return false;
 }
 
+// The number after a limit's keyword; 0 when the word is no number. A
+// keyword in its place is left for the loop: "go depth searchmoves e2e4"
+// lacks the depth, not the moves.
 int64_t ReadCount(std::istringstream& words) {
     std::string word;
+    const std::streampos at = words.tellg();
     if (!(words >> word)) return 0;
+    if (IsGoKeyword(word)) {
+        words.seekg(at);
+        return 0;
+    }
     char* end = nullptr;
     const long long value = strtoll(word.c_str(), &end, 10);
     return end != nullptr && *end == '\0' ? value : 0;

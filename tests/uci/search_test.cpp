@@ -188,8 +188,12 @@ TEST_P(UciGo, MateLimitsTheDepth) {
 TEST_P(UciGo, DepthSearchmovesAndNodes) {
     const auto searches = Searches(Run("position startpos\ngo depth 4\n"
                                           "position startpos\ngo depth 3 searchmoves a2a3 h2h3\n"
-                                          "position startpos moves e2e4\ngo nodes 3000\n"));
-    ASSERT_EQ(searches.size(), 3u);
+                                          "position startpos moves e2e4\ngo nodes 3000\n"
+                                          "position startpos\ngo depth searchmoves g2g3 b2b3\n"));
+    ASSERT_EQ(searches.size(), 4u);
+    // A limit without its number takes no keyword for it.
+    const std::string named = BestMove(searches[3]);
+    EXPECT_TRUE(named == "g2g3" || named == "b2b3") << named;
     EXPECT_EQ(Field(InfoLines(searches[0]).back(), "depth"), "4");
     for (const std::string& info : InfoLines(searches[1])) {
         const std::string first = Field(info, "pv");
