@@ -145,6 +145,11 @@ TEST_P(UciPosition, OneTableForBothSidesOfABoard) {
 // malformed words, odd limits) that once met another side's table entry:
 // every "go" has its one "bestmove" and no line reports an internal error.
 TEST_P(UciPosition, RecordedMixedSession) {
+#ifdef TINHAWK_CHECKS
+    // Its "go depth 21" takes half a minute with a position check at every
+    // move; the Release run replays it, the fuzzers cover the checked build.
+    GTEST_SKIP() << "recorded session: Release builds only";
+#endif
     std::ifstream file(std::string(TINHAWK_TEST_DATA) + "/uci-mixed-session.txt");
     std::string line, input;
     int goes = 0;
