@@ -14,7 +14,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build engine hardened-engine run test quick-test asan-test tsan-test fuzz bench speed perft uci-legality install uninstall \
+.PHONY: all build engine hardened-engine run test quick-test asan-test tsan-test fuzz uci-fuzz bench speed perft uci-legality install uninstall \
 	package windows windows-test windows-bench windows-package clean
 
 all: build
@@ -66,6 +66,15 @@ COUNT ?= 500
 fuzz: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target tinhawk
 	python3 tools/fuzz --engine $(ASAN_BUILD)/tinhawk --count $(COUNT) $(if $(SEED),--seed $(SEED)) --out fuzz-failures
+
+# The UCI fuzzer on the sanitizer build (stockfish must be installed: it
+# judges the moves); COUNT and SEED as for fuzz. FULL_SHARE is the share of
+# sessions at full strength.
+FULL_SHARE ?= 0.15
+uci-fuzz: $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target tinhawk
+	python3 tools/uci-fuzz --engine $(ASAN_BUILD)/tinhawk --count $(COUNT) $(if $(SEED),--seed $(SEED)) \
+		--full-share $(FULL_SHARE) --out uci-fuzz-failures
 
 # The bench's positions with their node counts, then the total and nodes/s.
 bench: $(BUILD)/CMakeCache.txt

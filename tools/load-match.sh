@@ -24,7 +24,7 @@ export PATH=$PATH:/usr/games
 here=$(dirname "$(readlink -f "$0")")
 
 work=$(mktemp -d /tmp/tinhawk-load-XXXXXX)
-mkdir -p "$work/home" "$work/engine"
+mkdir -p "$work/home" "$work/engine" "$work/opponent"
 pgn=$work/games.pgn
 debug=$work/xboard.debug
 
@@ -49,7 +49,7 @@ for _ in $(seq "$busy"); do
 done
 
 HOME=$work/home DISPLAY=$display timeout $((games * 120 + 60)) xboard \
-    -fcp "$engine" -fd "$work/engine" -scp fairymax -sd /tmp \
+    -fcp "$engine" -fd "$work/engine" -scp "$here/../tests/support/fairymax.sh" -sd "$work/opponent" \
     -debug -nameOfDebugFile "$debug" \
     -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
     -xponder -autoCallFlag true -testLegality true -testClaims true \
@@ -64,6 +64,11 @@ loaders=()
 
 echo "games: $games at $tc for $mps moves, $busy busy processes beside them; kept: $work"
 [ $status -eq 0 ] || echo "xboard ended with status $status"
+# An engine xboard lost (the first is TinHawk, the second fairymax): the
+# games it ended are no results of TinHawk's.
+grep -ohE "(Error writing to|Error reading from|Failed to start) (first|second) chess program[^}]*|Error: (first|second) chess program \([^)]*\) exited unexpectedly" \
+    "$work/xboard.out" "$debug" 2> /dev/null | sort -u |
+    sed -e 's/^.*second chess program.*$/the opponent fairymax crashed or quit: &/' -e 's/^.*first chess program.*$/TinHawk crashed or quit: &/'
 
 # Forfeits: a game TinHawk lost on time (TinHawk is White in the odd games).
 awk '

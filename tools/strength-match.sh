@@ -109,7 +109,8 @@ run_match() {
     second_dir=$work/second
     case $match in
         classic) second=$engine; common_settings > "$work/second/tinhawk.ini" ;;
-        fairymax) second=fairymax ;;
+        # Through the tests' wrapper: Fairy-Max crashes on xboard's "computer".
+        fairymax) second=$here/../tests/support/fairymax.sh ;;
         phalanx) second="phalanx -l- -b-" ;;
         gnuchess)
             # Through polyglot as a UCI engine: in xboard mode GNU Chess
@@ -143,16 +144,26 @@ run_match() {
     [ -s "$work/games.pgn" ] || { echo "$match: no games were saved"; return 1; }
 
     # TinHawk (the first engine) has White in the odd games of the match.
-    read -r w l d < <(awk '
-        /^\[Result "/ {
-            game++
-            r = $2; gsub(/[]"]/, "", r)
+    # A game that ended because xboard lost an engine ("Error writing to
+    # second chess program", "... exited unexpectedly") is no result: it
+    # is left out of the score and counted by the engine that was lost.
+    read -r w l d lostFirst lostSecond < <(awk '
+        function flush() {
+            if (r == "") return
             first_white = game % 2 == 1
-            if (r == "1/2-1/2") d++
+            if (reason ~ /(first|second) chess program/) {
+                if (reason ~ /second chess program/) second++; else first++
+            } else if (r == "1/2-1/2") d++
             else if ((r == "1-0") == first_white && (r == "1-0" || r == "0-1")) w++
             else if (r == "1-0" || r == "0-1") l++
+            r = reason = ""
         }
-        END { print w + 0, l + 0, d + 0 }' "$work/games.pgn")
+        /^\[Event / { flush() }
+        /^\[Result "/ { game++; r = $2; gsub(/[]"]/, "", r) }
+        /^[^[]/ && /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/ { reason = $0; sub(/^.*\{/, "", reason); sub(/\}.*$/, "", reason) }
+        END { flush(); print w + 0, l + 0, d + 0, first + 0, second + 0 }' "$work/games.pgn")
+    [ "$lostSecond" -gt 0 ] && echo "$match: $lostSecond games ended by the opponent's crash or exit ($second), not scored"
+    [ "$lostFirst" -gt 0 ] && echo "$match: $lostFirst games ended by TinHawk's crash or exit, not scored: a fault"
     echo -n "$match: "
     report "$w" "$l" "$d"
     # How the games ended, as xboard wrote it; a time forfeit or an illegal

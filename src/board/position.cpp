@@ -187,19 +187,26 @@ int LoadFen(const char* fen) {
 
     // 5. Half-move clock (the full-move number is not needed). The game
     // starts at that ply with the last irreversible move at ply 0, so the
-    // fifty-move count is right; the earlier plies hold nothing.
+    // fifty-move count is right; the earlier plies hold nothing. The key
+    // holds movedHash on odd plies (every move toggles it), so Black moves
+    // on odd plies only: a clock of the other parity starts one ply later,
+    // its irreversible move too. Otherwise the key would be that of the
+    // other side to move, and a table kept from an earlier set-up would
+    // answer with the other side's moves and scores.
     while (*p == ' ') p++;
     int clock = 0;
     if (*p >= '0' && *p <= '9') {
         ParseNumber(p, clock);
         if (clock > 255) return FailFen();
     }
-    for (int ply = 0; ply <= clock; ply++) {
+    const int start = clock + ((clock & 1) != (sideToMove == BLACK));
+    for (int ply = 0; ply <= start; ply++) {
         hashHistory[ply] = 0;
         moveHistory[ply] = Move{0, 0, 0, 0, 0};
         irreversiblePly[ply] = 0;
     }
-    gamePly = uint16_t(clock);
+    irreversiblePly[start] = uint16_t(start - clock);
+    gamePly = uint16_t(start);
     castlingHistory[gamePly] = rights;
     epHistory[gamePly] = ep;
     hashHistory[gamePly] = ComputeKey();

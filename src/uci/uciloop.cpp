@@ -146,6 +146,43 @@ void AnswerUci() {
     Emit("uciok");
 }
 
+// The FEN loader drops a castling right whose king or rook is not at home
+// and an en-passant square no pawn can just have passed: the position keeps
+// exactly the moves it has, and the GUI, whose FEN it was, learns what was
+// left out. An en-passant square with no pawn to take on it is kept, as
+// the standard writes it after every double step and the engine's own
+// moves do.
+void ReportDroppedFenFields(const std::string& fen) {
+    std::istringstream fields(fen);
+    std::string placement, side, rights, passant;
+    fields >> placement >> side >> rights >> passant;
+    const char* const colourNames[2] = {"Black", "White"};
+    for (char letter : rights) {
+        const size_t at = std::string("kqKQ").find(letter);
+        if (at == std::string::npos) continue;
+        const uint8_t colour = at < 2 ? BLACK : WHITE;
+        const Castling& castling = castlings[colour][at % 2];
+        if (castlingHistory[gamePly] & castling.right) continue;
+        const bool kingHome = board[castling.kingFrom] == (KING | colour);
+        const Square missing = kingHome ? castling.rookFrom : castling.kingFrom;
+        EmitFormat("info string fen: castling right %c dropped: no %s %s on %c%c", letter, colourNames[colour],
+                   kingHome ? "rook" : "king", char('a' + FileOf(missing) - 1), char('0' + RankOf(missing)));
+    }
+    if (passant.size() != 2 || passant[0] < 'a' || passant[0] > 'h' || passant[1] < '1' || passant[1] > '8' ||
+        epHistory[gamePly] != NO_EP)
+        return;
+    const int rank = sideToMove == WHITE ? 6 : 3;
+    if (passant[1] - '0' != rank) {
+        EmitFormat("info string fen: en passant square %s dropped: with %s to move it lies on rank %d",
+                   passant.c_str(), colourNames[sideToMove], rank);
+        return;
+    }
+    const int passerRank = sideToMove == WHITE ? 5 : 4, originRank = sideToMove == WHITE ? 7 : 2;
+    EmitFormat("info string fen: en passant square %s dropped: no %s pawn on %c%d with %s and %c%d empty",
+               passant.c_str(), sideToMove == WHITE ? "black" : "white", passant[0], passerRank, passant.c_str(),
+               passant[0], originRank);
+}
+
 // Sets up the position: the settings (file, then options), a fresh game
 // when one is due, the FEN (null: the initial position) and the moves.
 void SetUpPosition(const char* fen, const std::vector<std::string>& moves) {
@@ -181,6 +218,7 @@ void SetUpPosition(const char* fen, const std::vector<std::string>& moves) {
         positionRefused = true;
         return;
     }
+    if (fen != nullptr) ReportDroppedFenFields(fen);
     for (const std::string& word : moves) {
         Move move{};
         if (gamePly >= gamePlyLimit) {
@@ -224,9 +262,17 @@ bool IsGoKeyword(const std::string& word) {
     return false;
 }
 
+// The number after a limit's keyword; 0 when the word is no number. A
+// keyword in its place is left for the loop: "go depth searchmoves e2e4"
+// lacks the depth, not the moves.
 int64_t ReadCount(std::istringstream& words) {
     std::string word;
+    const std::streampos at = words.tellg();
     if (!(words >> word)) return 0;
+    if (IsGoKeyword(word)) {
+        words.seekg(at);
+        return 0;
+    }
     char* end = nullptr;
     const long long value = strtoll(word.c_str(), &end, 10);
     return end != nullptr && *end == '\0' ? value : 0;

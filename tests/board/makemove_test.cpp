@@ -129,15 +129,25 @@ TEST_F(MakeMoveTest, LastToFollowsThePly) {
     EXPECT_EQ(lastTo, Sq("e5"));
 }
 
+// The count starts at the FEN's clock, whichever side moves first and
+// whatever the clock's parity (the loader may start the game a ply later).
 TEST_F(MakeMoveTest, FiftyMoveCountFromTheLoadedClock) {
+    const auto count = [] { return gamePly - irreversiblePly[gamePly]; };
     Load("4k3/8/8/8/8/8/4P3/R3K3 w - - 37 60");
-    EXPECT_EQ(gamePly, 37);
-    EXPECT_EQ(irreversiblePly[37], 0);
+    EXPECT_EQ(count(), 37);
     Play("a1a7");
-    EXPECT_EQ(irreversiblePly[38], 0);
+    EXPECT_EQ(count(), 38);
     Play("e8f8");
+    EXPECT_EQ(count(), 39);
     Play("e2e3");
-    EXPECT_EQ(irreversiblePly[40], 40);
+    EXPECT_EQ(count(), 0);
+    Load("4k3/4p3/8/8/8/8/8/R3K3 b - - 98 60");
+    EXPECT_EQ(count(), 98);
+    Play("e8f8");
+    EXPECT_EQ(count(), 99);
+    Play("a1a2");
+    Play("e7e5");
+    EXPECT_EQ(count(), 0);
 }
 
 }  // namespace

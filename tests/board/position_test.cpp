@@ -106,7 +106,9 @@ TEST_F(PositionTest, FenLoaderDropsRightsAndSquaresThatCannotBeUsed) {
 
 // The writer against the loader: every suite position and the positions
 // random games reach (en-passant squares, castling rights lost, fifty-move
-// counts) come back as the same position.
+// counts) come back as the same position, under the same key: the table
+// is kept from one set-up to the next, and a key of the other side to move
+// would hand one side the other's moves and scores.
 TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
     uint32_t seed = 20261217;
     int withEp = 0, withClock = 0;
@@ -125,6 +127,7 @@ TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
             const int fifty = gamePly - irreversiblePly[gamePly];
             const uint8_t rights = castlingHistory[gamePly];
             const uint16_t ep = epHistory[gamePly];
+            const uint64_t key = hashHistory[gamePly];
             const std::vector<uint8_t> squares(board, board + boardEntries);
 
             Load(fen.c_str());
@@ -133,6 +136,7 @@ TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
             EXPECT_EQ(gamePly - irreversiblePly[gamePly], fifty) << fen;
             EXPECT_EQ(castlingHistory[gamePly], rights) << fen;
             EXPECT_EQ(epHistory[gamePly], ep) << fen;
+            EXPECT_EQ(hashHistory[gamePly], key) << fen;
             EXPECT_TRUE(std::equal(squares.begin(), squares.end(), board)) << fen;
             withEp += ep != NO_EP;
             withClock += fifty > 0;
@@ -145,6 +149,34 @@ TEST_F(PositionTest, WrittenFenLoadsBackToTheSamePosition) {
     }
     EXPECT_GT(withEp, 5);
     EXPECT_GT(withClock, 100);
+}
+
+// The side to move alone decides the side's part of the key: every clock,
+// odd or even, gives one key per side, and the two sides' keys differ.
+TEST_F(PositionTest, KeyFollowsTheSideToMoveWhateverTheClock) {
+    const char* const boards[] = {"8/8/3K4/8/5k2/8/8/8", "k7/8/1K6/8/8/8/8/7R",
+                                  "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"};
+    for (const char* placement : boards) {
+        uint64_t keys[2] = {0, 0};
+        for (const char* side : {"w", "b"}) {
+            const int colour = side[0] == 'w' ? 0 : 1;
+            for (int clock : {0, 1, 2, 7, 98, 99, 254, 255}) {
+                const std::string fen = std::string(placement) + " " + side + " - - " + std::to_string(clock) + " 1";
+                Load(fen.c_str());
+                EXPECT_EQ(gamePly - irreversiblePly[gamePly], clock) << fen;
+                EXPECT_EQ(PositionFault(1), nullptr) << fen;
+                if (keys[colour] == 0) keys[colour] = hashHistory[gamePly];
+                EXPECT_EQ(hashHistory[gamePly], keys[colour]) << fen;
+            }
+        }
+        EXPECT_NE(keys[0], keys[1]) << placement;
+    }
+    // The same position reached by a move from the start has that key too.
+    StartPosition();
+    Play("e2e4");
+    const uint64_t played = hashHistory[gamePly];
+    Load("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(hashHistory[gamePly], played);
 }
 
 }  // namespace

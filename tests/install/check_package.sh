@@ -17,6 +17,21 @@ export PATH=$PATH:/usr/games
 source "$(dirname "$0")/../support/xvfb.sh"
 trap stop_xvfb EXIT
 
+# What xboard said when it lost an engine, with the engine named (the
+# first is FIRST, the second the opponent, fairymax), or nothing.
+#   lost_engine FIRST FILE...
+lost_engine() {
+    local first=$1 message
+    shift
+    message=$(grep -ohE "(Error writing to|Error reading from|Failed to start) (first|second) chess program[^}]*|Error: (first|second) chess program \([^)]*\) exited unexpectedly" "$@" |
+        head -n 1)
+    case "$message" in
+        "") ;;
+        *"second chess program"*) echo ": the opponent fairymax (second engine) crashed or quit, not $first: $message" ;;
+        *) echo ": $first (first engine) crashed or quit: $message" ;;
+    esac
+}
+
 fail() {
     echo "FAIL (package): $*"
     echo "kept: $work"
@@ -98,7 +113,10 @@ if command -v xboard > /dev/null && command -v Xvfb > /dev/null; then
     export HOME=$work/home
     mkdir -p "$HOME"
     quiet=(-noGUI -popupExitMessage false -soundProgram "" -soundMove "" -matchGames 1 -mps 40)
-    timeout -s KILL 60 xboard "${quiet[@]}" -fcp /usr/games/tinhawk -scp /usr/games/tinhawk -tc 0:02 \
+    # Each engine in a fresh folder of its own, never xboard's.
+    mkdir -p "$work/scan-first" "$work/scan-second" "$work/game-first" "$work/game-second"
+    timeout -s KILL 60 xboard "${quiet[@]}" -fcp /usr/games/tinhawk -fd "$work/scan-first" \
+        -scp /usr/games/tinhawk -sd "$work/scan-second" -tc 0:02 \
         -adjudicateDrawMoves 2 -saveSettingsOnExit true -saveSettingsFile "$work/xboardrc" > "$work/scan.out" 2>&1 ||
         fail "the scanning xboard run failed: $(cat "$work/scan.out")"
     awk '/^-firstChessProgramNames/, /^}/' "$work/xboardrc" > "$work/list"
@@ -113,7 +131,7 @@ if command -v xboard > /dev/null && command -v Xvfb > /dev/null; then
         IFS='|' read -r name other white black <<< "$entry"
         rm -f "$work/game.pgn"
         timeout -s KILL 90 xboard "${quiet[@]}" -settingsFile "$work/xboardrc" -saveSettingsOnExit false \
-            -fe "$name" -scp "$other" -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
+            -fe "$name" -fd "$work/game-first" -scp "$other" -sd "$work/game-second" -tc 0:06 -adjudicateDrawMoves 10 -saveGameFile "$work/game.pgn" \
             > "$work/game.out" 2>&1 || fail "the game of the listed engine '$name' failed: $(cat "$work/game.out")"
         grep -qxF "[White \"$white\"]" "$work/game.pgn" && grep -qxF "[Black \"$black\"]" "$work/game.pgn" ||
             fail "xboard did not load '$name' by its name: $(head -n 8 "$work/game.pgn")"

@@ -10,3 +10,8 @@ foreach(xboardMode match positions analysis fixed-time)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode})
   set_tests_properties(shell.xboard-${xboardMode} PROPERTIES LABELS "xboard" COST 1000 TIMEOUT 360)
 endforeach()
+
+# The games' verdict when an engine dies: named, and never TinHawk's result.
+add_test(NAME shell.xboard-lost-engine
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/lost_engine.sh $<TARGET_FILE:tinhawk>)
+set_tests_properties(shell.xboard-lost-engine PROPERTIES LABELS "xboard" TIMEOUT 240)

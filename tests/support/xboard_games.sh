@@ -1,24 +1,37 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Matches of TinHawk against fairymax in the real xboard, for the test
+# Matches of TinHawk against an opponent (Fairy-Max through fairymax.sh
+# beside this file, unless the caller sets opponent to another engine
+# command) in the real xboard, for the test
 # scripts that drive it; sourced after xvfb.sh. The caller sets work (its
-# folder, with home/ and engine/ in it), pgn, debug and display, and
+# folder, fresh, with home/ and engine/ in it), pgn, debug and display, and
 # defines fail MESSAGE, which must not return.
 #
 #   set_match_options FIRST [OPTION...]  fills common: TinHawk (or the
-#                                        adapter command FIRST) first,
-#                                        fairymax second, legality, claims
-#                                        and the debug log checked
+#                                        adapter command FIRST) first, in
+#                                        $work/engine, the opponent second,
+#                                        in a fresh $work/opponent; legality,
+#                                        claims and the debug log checked
 #   play_games GAMES LIMIT [OPTION...]   plays the match, which must end
 #                                        within LIMIT seconds, then
 #                                        check_games GAMES
 #   check_games GAMES                    every game of the PGN ended
 #                                        normally, none lost on time by
 #                                        TinHawk, and TinHawk played each
+#   check_engines                        fails, naming the engine, when
+#                                        xboard lost one of them (it died,
+#                                        closed its pipe or did not start)
+#
+# Every engine starts in a folder of its own: Fairy-Max, for one, reads a
+# persistent hash (normal.hash) from its working folder at every "new", so
+# a shared folder such as /tmp would let other programs' files into the game.
+
+opponent=${opponent:-$(readlink -f "$(dirname "${BASH_SOURCE[0]}")")/fairymax.sh}
 
 set_match_options() {
     local first=$1
     shift
-    common=(-fcp "$first" -fd "$work/engine" -scp fairymax -sd /tmp "$@"
+    mkdir -p "$work/engine" "$work/opponent"
+    common=(-fcp "$first" -fd "$work/engine" -scp "$opponent" -sd "$work/opponent" "$@"
             -debug -nameOfDebugFile "$debug"
             -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false
             -xponder -autoCallFlag true -testLegality true -testClaims true
@@ -27,8 +40,24 @@ set_match_options() {
             -soundProgram "" -soundMove "")
 }
 
+# xboard's words for an engine it lost: the first engine is TinHawk (behind
+# its adapter, if any), the second the opponent. A game the opponent's
+# crash ended is no result of TinHawk's.
+check_engines() {
+    local message
+    message=$(cat "$work/xboard.out" "$debug" "$pgn" 2> /dev/null |
+        grep -oE "(Error writing to|Error reading from|Failed to start) (first|second) chess program[^\"}]*|Error: (first|second) chess program \([^)]*\) exited unexpectedly" |
+        head -n 1)
+    [ -n "$message" ] || return 0
+    case "$(grep -oE "(first|second) chess program" <<< "$message")" in
+        second*) fail "the opponent $opponent (second engine, in $work/opponent) crashed or quit, not TinHawk: $message" ;;
+        *) fail "TinHawk (first engine: ${common[1]}, in $work/engine) crashed or quit: $message" ;;
+    esac
+}
+
 check_games() {
     local expected=$1
+    check_engines
     [ -f "$pgn" ] || fail "no PGN written"
     # One line per game: white|black|result|comment before the result.
     awk '
@@ -72,6 +101,7 @@ play_games() {
     HOME=$work/home DISPLAY=$display timeout "$limit" xboard "${common[@]}" \
         -matchGames "$games" -saveGameFile "$pgn" "$@" > "$work/xboard.out" 2>&1
     local status=$?
+    check_engines
     [ $status -eq 124 ] && fail "the match hung (killed after $limit s)"
     [ $status -eq 0 ] || fail "xboard exited with status $status"
     check_games "$games"

@@ -100,6 +100,21 @@ const UciCase uciCases[] = {
      "info string illegal move e2e4: the position stops before it\n"},
     {"move word that is no move", "position startpos moves e2e4 castle\n",
      "info string illegal move castle: the position stops before it\n"},
+    {"en passant square on the first rank",
+     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq f1 0 1 moves g1h3\nisready\n",
+     "info string fen: en passant square f1 dropped: with White to move it lies on rank 6\nreadyok\n"},
+    {"en passant square no pawn passed",
+     "position fen 4k3/8/8/8/8/8/8/4K3 b - e3 0 1\nposition fen 4k3/8/8/8/4P3/8/4P3/4K3 b - e3 0 1\nisready\n",
+     "info string fen: en passant square e3 dropped: no white pawn on e4 with e3 and e2 empty\n"
+     "info string fen: en passant square e3 dropped: no white pawn on e4 with e3 and e2 empty\nreadyok\n"},
+    {"en passant square with no pawn to take kept", "position fen 4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\nisready\n",
+     "readyok\n"},
+    {"castling rights without rook or king",
+     "position fen r3k3/8/8/8/8/8/8/4K2R w KQkq - 0 1\nposition fen 4k2r/8/8/8/8/8/8/R2K3R b KQk - 0 1\nisready\n",
+     "info string fen: castling right Q dropped: no White rook on a1\n"
+     "info string fen: castling right k dropped: no Black rook on h8\n"
+     "info string fen: castling right K dropped: no White king on e1\n"
+     "info string fen: castling right Q dropped: no White king on e1\nreadyok\n"},
     {"empty board", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\ngo depth 3\n",
      "info string illegal position refused: 8/8/8/8/8/8/8/8 w - - 0 1\nbestmove 0000\n"},
     {"no black king", "position fen 8/8/8/8/8/8/8/4K3 w - - 0 1\ngo wtime 1000 btime 1000\n",

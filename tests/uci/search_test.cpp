@@ -6,6 +6,7 @@
 // CECP thinking lines of the same search.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "ucitest.h"
@@ -113,6 +114,61 @@ TEST_P(UciPosition, RepetitionOfTheMovesHistory) {
     EXPECT_EQ(BestMove(searches[1]), "h8g8");
 }
 
+// The table is kept from one "position" to the next until "ucinewgame":
+// a board searched with one side to move, then with the other, and clocks
+// of either parity, must not meet the other side's entries. Each search's
+// move is one of its own position's, with no internal-error line.
+TEST_P(UciPosition, OneTableForBothSidesOfABoard) {
+    const char* const boards[] = {"8/8/3K4/8/5k2/8/8/8", "k7/8/1K6/8/8/8/8/7R", "4k3/8/8/3pP3/8/8/8/4K3",
+                                  "r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R"};
+    for (const char* placement : boards) {
+        std::string input;
+        std::vector<std::string> fens;
+        for (const char* side : {"b", "w", "b", "w"}) {
+            for (const char* clock : {"0", "1"}) {
+                const std::string rights = placement[0] == 'r' ? "KQkq" : "-";
+                fens.push_back(std::string(placement) + " " + side + " " + rights + " - " + clock + " 1");
+                input += "position fen " + fens.back() + "\ngo depth 4\n";
+            }
+        }
+        const auto searches = Searches(Run(input));
+        ASSERT_EQ(searches.size(), fens.size()) << placement;
+        for (size_t i = 0; i < fens.size(); i++) {
+            for (const std::string& line : searches[i])
+                EXPECT_EQ(line.rfind("info string", 0), std::string::npos) << fens[i] << ": " << line;
+            EXPECT_TRUE(boardtest::Contains(LegalMoves(fens[i]), BestMove(searches[i])))
+                << fens[i] << ": " << BestMove(searches[i]);
+        }
+    }
+}
+
+// A GUI's session, recorded (long move lists, a game past the ply limit,
+// malformed words, odd limits) that once met another side's table entry:
+// every "go" has its one "bestmove" and no line reports an internal error.
+TEST_P(UciPosition, RecordedMixedSession) {
+#ifdef TINHAWK_CHECKS
+    // Its "go depth 21" takes half a minute with a position check at every
+    // move; the Release run replays it, the fuzzers cover the checked build.
+    GTEST_SKIP() << "recorded session: Release builds only";
+#endif
+    std::ifstream file(std::string(TINHAWK_TEST_DATA) + "/uci-mixed-session.txt");
+    std::string line, input;
+    int goes = 0;
+    ASSERT_TRUE(std::getline(file, line) && line == "uci");
+    while (std::getline(file, line)) {
+        input += line + "\n";
+        goes += line.rfind("go", 0) == 0;
+    }
+    const auto lines = Run(input);
+    int bestmoves = 0;
+    for (const std::string& answer : lines) {
+        EXPECT_EQ(answer.rfind("info string error", 0), std::string::npos) << answer;
+        bestmoves += answer.rfind("bestmove ", 0) == 0;
+    }
+    EXPECT_EQ(goes, 10);
+    EXPECT_EQ(bestmoves, goes);
+}
+
 TEST_P(UciGo, MateScoresInMovesBothWays) {
     const auto searches = Searches(Run("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo depth 4\n"
                                           "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1\ngo depth 4\n"
@@ -138,8 +194,12 @@ TEST_P(UciGo, MateLimitsTheDepth) {
 TEST_P(UciGo, DepthSearchmovesAndNodes) {
     const auto searches = Searches(Run("position startpos\ngo depth 4\n"
                                           "position startpos\ngo depth 3 searchmoves a2a3 h2h3\n"
-                                          "position startpos moves e2e4\ngo nodes 3000\n"));
-    ASSERT_EQ(searches.size(), 3u);
+                                          "position startpos moves e2e4\ngo nodes 3000\n"
+                                          "position startpos\ngo depth searchmoves g2g3 b2b3\n"));
+    ASSERT_EQ(searches.size(), 4u);
+    // A limit without its number takes no keyword for it.
+    const std::string named = BestMove(searches[3]);
+    EXPECT_TRUE(named == "g2g3" || named == "b2b3") << named;
     EXPECT_EQ(Field(InfoLines(searches[0]).back(), "depth"), "4");
     for (const std::string& info : InfoLines(searches[1])) {
         const std::string first = Field(info, "pv");
