@@ -446,6 +446,40 @@ TEST(FullEngine, InfiniteRunsUntilStoppedOrItsDepth) {
     ResetQuestions();
 }
 
+// A stop asked at once (or a clock already spent) waits for the first
+// iteration: the move played was searched and shown.
+TEST(FullEngine, AStopAtOnceStillFinishesTheFirstIteration) {
+    using namespace enginetest;
+    ResetQuestions();
+    stopAtMs = 1;  // long past
+    for (bool ponder : {false, true}) {
+        RecordingHost host;
+        full::Engine engine(host);
+        Configure(engine);
+        ASSERT_TRUE(engine.SetPosition(kiwipete, {}));
+        GoLimits limits;
+        limits.infinite = !ponder;
+        limits.ponder = ponder;
+        limits.stopAsked = StopAtTime;
+        const GoOutcome outcome = engine.Go(limits);
+        EXPECT_TRUE(outcome.stopped);
+        ASSERT_FALSE(host.lines.empty());
+        EXPECT_EQ(host.lines[0].depth, 1);
+        EXPECT_EQ(host.lines.back().First(), Text(outcome.best));
+        EXPECT_LE(host.lines.back().depth, 2);
+    }
+    GoLimits spent;
+    spent.timeMs[0] = 0;
+    RecordingHost host;
+    full::Engine engine(host);
+    Configure(engine);
+    ASSERT_TRUE(engine.SetPosition(kiwipete, {}));
+    const GoOutcome outcome = engine.Go(spent);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_EQ(host.lines.back().First(), Text(outcome.best));
+    ResetQuestions();
+}
+
 // On a clock the search ends within its plan, a fixed move time is used up.
 TEST(FullEngine, ClockAndMoveTime) {
     RecordingHost host;
