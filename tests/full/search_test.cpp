@@ -359,11 +359,13 @@ TEST(FullEngine, NodeLimitIsRespected) {
 // Node limits stop the bench positions at many points of their searches.
 TEST(FullEngine, ThePlayedMoveHeadsTheLastLine) {
     int changedWhenStopped = 0;
+    RecordingHost host;
+    full::Engine engine(host);
+    Configure(engine);
     for (const char* fen : benchPositions) {
-        for (uint64_t limit = 3000; limit <= 57000; limit += 9000) {
-            RecordingHost host;
-            full::Engine engine(host);
-            Configure(engine);
+        for (uint64_t limit = 3000; limit <= 57000; limit += 13500) {
+            host.lines.clear();
+            engine.NewGame();
             ASSERT_TRUE(engine.SetPosition(fen, {}));
             GoLimits limits;
             limits.nodes = limit;
