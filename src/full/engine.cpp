@@ -43,7 +43,7 @@ struct Engine::Impl final : SearchPoller {
     TimePlan plan;
     int64_t startMs = 0;
     bool pondering = false;
-    bool clockStopped = false;
+    bool stopRequested = false;
     // The nodes of every thread, counted in batches, for a node limit.
     std::atomic<uint64_t> sharedNodes{0};
 
@@ -76,17 +76,16 @@ struct Engine::Impl final : SearchPoller {
     }
 
     void Poll() override {
-        if (limits != nullptr) {
-            if (limits->stopAsked != nullptr && limits->stopAsked()) stop.store(true, std::memory_order_relaxed);
-            if (pondering && limits->ponderHitAsked != nullptr && limits->ponderHitAsked()) pondering = false;
-            // The clock stops no search before its first iteration: a move
-            // of some sense is worth the millisecond it costs.
-            if (!pondering && plan.timed && searchers[0]->CompletedDepth() >= 1 &&
-                host.Milliseconds() - startMs >= plan.hardMs) {
-                clockStopped = true;
-                stop.store(true, std::memory_order_relaxed);
-            }
-        }
+        if (limits == nullptr) return;
+        // A stop is kept once asked (the question may answer yes but once).
+        if (!stopRequested && limits->stopAsked != nullptr && limits->stopAsked()) stopRequested = true;
+        if (pondering && limits->ponderHitAsked != nullptr && limits->ponderHitAsked()) pondering = false;
+        // Neither the GUI nor the clock stops a search before its first
+        // iteration: a move of some sense is worth the millisecond it costs.
+        if (searchers[0]->CompletedDepth() < 1) return;
+        if (stopRequested) stop.store(true, std::memory_order_relaxed);
+        if (!pondering && plan.timed && host.Milliseconds() - startMs >= plan.hardMs)
+            stop.store(true, std::memory_order_relaxed);
     }
 
     struct Found {
@@ -181,7 +180,7 @@ Engine::Impl::Found Engine::Impl::Run(const GoLimits* goLimits, int maxDepth, ui
     stop.store(false, std::memory_order_relaxed);
     limits = goLimits;
     pondering = goLimits != nullptr && goLimits->ponder && !goLimits->infinite;
-    clockStopped = false;
+    stopRequested = false;
     const bool threaded = searchers.size() > 1;
     // One thread stops at the node limit exactly; several count together.
     sharedNodes.store(0, std::memory_order_relaxed);

@@ -83,9 +83,10 @@ public:
     void TableReady() override {}
 };
 
-// A new engine for tests: a small table, the options given.
+// A new engine for tests: a small table (cleared in no time by every new
+// game), the options given.
 inline void Configure(full::Engine& engine, int threads = 1, int multiPv = 1) {
-    engine.ResizeTable(16);
+    engine.ResizeTable(2);
     full::EngineOptions options;
     options.threads = threads;
     options.multiPv = multiPv;

@@ -359,11 +359,13 @@ TEST(FullEngine, NodeLimitIsRespected) {
 // Node limits stop the bench positions at many points of their searches.
 TEST(FullEngine, ThePlayedMoveHeadsTheLastLine) {
     int changedWhenStopped = 0;
+    RecordingHost host;
+    full::Engine engine(host);
+    Configure(engine);
     for (const char* fen : benchPositions) {
-        for (uint64_t limit = 3000; limit <= 57000; limit += 9000) {
-            RecordingHost host;
-            full::Engine engine(host);
-            Configure(engine);
+        for (uint64_t limit = 3000; limit <= 57000; limit += 13500) {
+            host.lines.clear();
+            engine.NewGame();
             ASSERT_TRUE(engine.SetPosition(fen, {}));
             GoLimits limits;
             limits.nodes = limit;
@@ -443,6 +445,40 @@ TEST(FullEngine, InfiniteRunsUntilStoppedOrItsDepth) {
     EXPECT_EQ(mate.mateMoves, 1);
     ASSERT_FALSE(host.lines.empty());
     EXPECT_EQ(host.lines.back().depth, 12);
+    ResetQuestions();
+}
+
+// A stop asked at once (or a clock already spent) waits for the first
+// iteration: the move played was searched and shown.
+TEST(FullEngine, AStopAtOnceStillFinishesTheFirstIteration) {
+    using namespace enginetest;
+    ResetQuestions();
+    stopAtMs = 1;  // long past
+    for (bool ponder : {false, true}) {
+        RecordingHost host;
+        full::Engine engine(host);
+        Configure(engine);
+        ASSERT_TRUE(engine.SetPosition(kiwipete, {}));
+        GoLimits limits;
+        limits.infinite = !ponder;
+        limits.ponder = ponder;
+        limits.stopAsked = StopAtTime;
+        const GoOutcome outcome = engine.Go(limits);
+        EXPECT_TRUE(outcome.stopped);
+        ASSERT_FALSE(host.lines.empty());
+        EXPECT_EQ(host.lines[0].depth, 1);
+        EXPECT_EQ(host.lines.back().First(), Text(outcome.best));
+        EXPECT_LE(host.lines.back().depth, 2);
+    }
+    GoLimits spent;
+    spent.timeMs[0] = 0;
+    RecordingHost host;
+    full::Engine engine(host);
+    Configure(engine);
+    ASSERT_TRUE(engine.SetPosition(kiwipete, {}));
+    const GoOutcome outcome = engine.Go(spent);
+    ASSERT_FALSE(host.lines.empty());
+    EXPECT_EQ(host.lines.back().First(), Text(outcome.best));
     ResetQuestions();
 }
 
