@@ -14,9 +14,12 @@ file(MAKE_DIRECTORY ${TINHAWK_DOC_DIR})
 add_executable(tinhawk-mklogo tools/mklogo.cpp)
 add_executable(tinhawk-mkman tools/mkman.cpp)
 
+# The logo as xboard reads it, and as a bitmap for WinBoard, which the
+# Windows build's zip takes from here (WinBoard's /autoLogo loads logo.bmp
+# from the engine's folder).
 add_custom_command(
-  OUTPUT ${TINHAWK_DOC_DIR}/tinhawk.png
-  COMMAND tinhawk-mklogo ${TINHAWK_DOC_DIR}/tinhawk.png
+  OUTPUT ${TINHAWK_DOC_DIR}/tinhawk.png ${TINHAWK_DOC_DIR}/logo.bmp
+  COMMAND tinhawk-mklogo ${TINHAWK_DOC_DIR}/tinhawk.png ${TINHAWK_DOC_DIR}/logo.bmp
   DEPENDS tinhawk-mklogo
   COMMENT "Drawing the logo")
 
@@ -38,7 +41,8 @@ add_custom_command(
           -DIN=${TINHAWK_DOC_DIR}/tinhawk.6.in -DOUT=${TINHAWK_DOC_DIR}/tinhawk.6
           -P ${CMAKE_SOURCE_DIR}/cmake/fill.cmake
   DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.6.in ${CMAKE_SOURCE_DIR}/cmake/fill.cmake)
-add_custom_target(tinhawk-docs ALL DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.png ${TINHAWK_DOC_DIR}/tinhawk.6)
+add_custom_target(tinhawk-docs ALL DEPENDS ${TINHAWK_DOC_DIR}/tinhawk.png ${TINHAWK_DOC_DIR}/logo.bmp
+                  ${TINHAWK_DOC_DIR}/tinhawk.6)
 
 # Install-time copies with the prefix being installed to. They go to a
 # folder of their own, so an installation never rewrites what the tests of

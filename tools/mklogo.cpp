@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the engine's logo for the GUIs' engine lists: a hawk's head beside
-// the name, 100 x 50 pixels like the other logos xboard shows, written as a
-// PNG with stored (uncompressed) deflate blocks so that no zlib is needed.
+// the name, 100 x 50 pixels like the other logos xboard shows. xboard reads
+// it as a PNG, written with stored (uncompressed) deflate blocks so that no
+// zlib is needed; WinBoard loads only Windows bitmaps, so the same pixels
+// are also written as a 24-bit BMP.
 //
-//   tinhawk-mklogo FILE.png
+//   tinhawk-mklogo FILE...   each FILE a PNG or a BMP by its extension
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,10 +91,10 @@ Colour Sample(double x, double y) {
     return sky;
 }
 
+// The image as rows from the top, three bytes (red, green, blue) a pixel.
 std::vector<uint8_t> Pixels() {
     std::vector<uint8_t> rows;
     for (int y = 0; y < height; y++) {
-        rows.push_back(0);  // filter type None
         for (int x = 0; x < width; x++) {
             Colour sum = {0, 0, 0};
             for (int sy = 0; sy < samples; sy++) {
@@ -118,6 +121,10 @@ uint32_t Crc(const uint8_t* data, size_t size, uint32_t crc = 0) {
 
 void PutBig32(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(value >> shift));
+}
+
+void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) out.push_back(uint8_t(value >> (8 * i)));
 }
 
 void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
@@ -152,25 +159,85 @@ std::vector<uint8_t> Zlib(const std::vector<uint8_t>& raw) {
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        printf("usage: tinhawk-mklogo FILE.png\n");
-        return 2;
-    }
+std::vector<uint8_t> Png(const std::vector<uint8_t>& pixels) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
     PutBig32(header, width);
     PutBig32(header, height);
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
     Chunk(png, "IHDR", header);
-    Chunk(png, "IDAT", Zlib(Pixels()));
+    // Each row behind its filter type, None.
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < height; y++) {
+        rows.push_back(0);
+        const auto row = pixels.begin() + long(y) * width * 3;
+        rows.insert(rows.end(), row, row + width * 3);
+    }
+    Chunk(png, "IDAT", Zlib(rows));
     Chunk(png, "IEND", {});
-    FILE* file = fopen(argv[1], "wb");
-    if (file == nullptr || fwrite(png.data(), 1, png.size(), file) != png.size() || fclose(file) != 0) {
-        printf("tinhawk-mklogo: cannot write %s\n", argv[1]);
-        return 1;
+    return png;
+}
+
+// A Windows bitmap as LoadImage reads it: the file header, the 40-byte
+// BITMAPINFOHEADER, then the rows from the bottom up in blue, green, red,
+// each padded to a multiple of four bytes.
+std::vector<uint8_t> Bmp(const std::vector<uint8_t>& pixels) {
+    constexpr uint32_t headers = 14 + 40;
+    const uint32_t rowBytes = (width * 3 + 3) / 4 * 4;
+    const uint32_t imageBytes = rowBytes * height;
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    PutLittle(bmp, headers + imageBytes, 4);
+    PutLittle(bmp, 0, 4);  // reserved
+    PutLittle(bmp, headers, 4);
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, width, 4);
+    PutLittle(bmp, height, 4);  // positive: bottom-up
+    PutLittle(bmp, 1, 2);       // planes
+    PutLittle(bmp, 24, 2);      // bits a pixel
+    PutLittle(bmp, 0, 4);       // BI_RGB, no compression
+    PutLittle(bmp, imageBytes, 4);
+    PutLittle(bmp, 2835, 4);  // 72 dots an inch, in dots a metre
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 0, 4);  // no palette
+    PutLittle(bmp, 0, 4);
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++) {
+            const uint8_t* rgb = &pixels[(size_t(y) * width + size_t(x)) * 3];
+            bmp.insert(bmp.end(), {rgb[2], rgb[1], rgb[0]});
+        }
+        bmp.resize(bmp.size() + rowBytes - width * 3, 0);
+    }
+    return bmp;
+}
+
+bool EndsWith(const char* text, const char* end) {
+    const size_t length = strlen(text), endLength = strlen(end);
+    return length >= endLength && strcmp(text + length - endLength, end) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printf("usage: tinhawk-mklogo FILE...   (each FILE.png or FILE.bmp)\n");
+        return 2;
+    }
+    const std::vector<uint8_t> pixels = Pixels();
+    for (int i = 1; i < argc; i++) {
+        std::vector<uint8_t> image;
+        if (EndsWith(argv[i], ".png")) {
+            image = Png(pixels);
+        } else if (EndsWith(argv[i], ".bmp")) {
+            image = Bmp(pixels);
+        } else {
+            printf("tinhawk-mklogo: %s is neither .png nor .bmp\n", argv[i]);
+            return 2;
+        }
+        FILE* file = fopen(argv[i], "wb");
+        if (file == nullptr || fwrite(image.data(), 1, image.size(), file) != image.size() || fclose(file) != 0) {
+            printf("tinhawk-mklogo: cannot write %s\n", argv[i]);
+            return 1;
+        }
     }
     return 0;
 }

@@ -85,10 +85,12 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME windows.settings-and-crlf
            COMMAND ${sessions} settings ${TINHAWK_PACKAGE_DIR}/tinhawk.ini ${TINHAWK_HOST_BUILD}/tinhawk
                    -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tinhawk>)
-  # The zip, unpacked: its files, and its engine playing from its folder.
+  # The zip, unpacked: its files, its logo loaded by Windows' LoadImage, and
+  # its engine playing from its folder in both modes.
   add_test(NAME windows.package
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/check_zip.py ${CMAKE_CPACK_COMMAND}
-                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${TINHAWK_BENCH_NODES} ${CMAKE_CROSSCOMPILING_EMULATOR})
+                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${TINHAWK_BENCH_NODES} $<TARGET_FILE:tinhawk-loadlogo>
+                   ${CMAKE_CROSSCOMPILING_EMULATOR})
   list(APPEND wineTests windows.analysis-pipe windows.analysis-console windows.settings-and-crlf windows.package)
 else()
   message(WARNING "python3 not found: the analysis and settings sessions of the exe are not registered")
