@@ -59,7 +59,12 @@ void ReadHashSwitches(int argc, char** argv) {
 // the settings file cannot carry it, since both entries read the same file.
 void ReadModeSwitch(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], fullStrengthSwitch) == 0) fullStrengthForced = 1;
+        if (strcmp(argv[i], fullStrengthSwitch) == 0) {
+            fullStrengthForced = 1;
+            // Chosen before the first game, so that the protover reply offers
+            // full strength's features.
+            ForceFullStrength(true);
+        }
     }
 }
 
