@@ -8,14 +8,15 @@
 # not a test: run it alone on the machine, since anything beside it changes
 # the clocks both engines see.
 #
-#   tools/strength-match.sh [--engine PATH] [--games N] [--tc M:SS] [--from K] MATCH...
+#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] MATCH...
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
 #   fairymax   Fairy-Max                                48 games, 40 moves in 0:30
 #   phalanx    Phalanx without book and learning       48 games, 40 moves in 0:20
 #   gnuchess   GNU Chess without its book (UCI, polyglot) 48 games, 40 moves in 0:20
-#   all        the four above, one after the other
+#   previous   the full strength of another build (--previous PATH) 102 games, 40 moves in 0:10
+#   all        the first four above, one after the other
 # --games and --tc replace the defaults of every match named; --from K
 # starts at the K-th opening (1 by default), to finish a match that was cut
 # short with the openings it had not reached. The engine
@@ -29,6 +30,7 @@ engine=$here/../build/tinhawk
 games=""
 tc=""
 from=1
+previous=""
 matches=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -36,8 +38,9 @@ while [ $# -gt 0 ]; do
         --games) games=$2; shift 2 ;;
         --tc) tc=$2; shift 2 ;;
         --from) from=$2; shift 2 ;;
+        --previous) previous=$(readlink -f "$2"); shift 2 ;;
         all) matches+=(classic fairymax phalanx gnuchess); shift ;;
-        classic | fairymax | phalanx | gnuchess) matches+=("$1"); shift ;;
+        classic | fairymax | phalanx | gnuchess | previous) matches+=("$1"); shift ;;
         *) sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
     esac
 done
@@ -109,6 +112,10 @@ run_match() {
     second_dir=$work/second
     case $match in
         classic) second=$engine; common_settings > "$work/second/tinhawk.ini" ;;
+        previous)
+            [ -x "$previous" ] || { echo "previous: no engine given with --previous"; return 1; }
+            second=$previous
+            { common_settings; printf '*full_strength 1\n'; } > "$work/second/tinhawk.ini" ;;
         # Through the tests' wrapper: Fairy-Max crashes on xboard's "computer".
         fairymax) second=$here/../tests/support/fairymax.sh ;;
         phalanx) second="phalanx -l- -b-" ;;
@@ -175,6 +182,7 @@ run_match() {
 for match in "${matches[@]}"; do
     case $match in
         classic) n=${games:-96}; clock=${tc:-0:10} ;;
+        previous) n=${games:-102}; clock=${tc:-0:10} ;;
         fairymax) n=${games:-48}; clock=${tc:-0:30} ;;
         *) n=${games:-48}; clock=${tc:-0:20} ;;
     esac

@@ -63,7 +63,9 @@ GoLimits MakeGoLimits() {
         // movesPlayed counts the plies of both sides: the engine has made half.
         limits.movesToGo = suddenDeath ? 0 : movesPerControl - (movesPlayed / 2) % movesPerControl;
     } else if (fixedTimePerMove) {
-        limits.moveTimeMs = timeBudget;
+        // The classic hard stop of "st": the GUI's flag falls at the full
+        // time, and the reply can take a good part of a second to reach it.
+        limits.moveTimeMs = hardTimeLimit;
     } else if (timeBudget != depthOnlyBudget) {
         // No clock has come yet: like the classic mode, one iteration.
         limits.depth = 1;
