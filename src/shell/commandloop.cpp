@@ -310,7 +310,9 @@ void LevelCommand() {
     SetLevel(moves);
     char base[256], increment[256];
     levelIncrementMs = 0;
-    if (ReadWord(base) && ReadWord(increment)) levelIncrementMs = IncrementMilliseconds(increment);
+    // The third and fourth words: ReadWord would give the second again.
+    if (sscanf(lineBuffer, "%*s %*s %255s %255s", base, increment) == 2)
+        levelIncrementMs = IncrementMilliseconds(increment);
 }
 
 // A "?" read here comes while the engine is not thinking, and is ignored:

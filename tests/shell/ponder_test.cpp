@@ -165,6 +165,36 @@ TEST(CecpFullStrength, TwoLinesOnTwoThreads) {
 }
 
 // ---------------------------------------------------------------------------
+// The clock
+// ---------------------------------------------------------------------------
+
+// "level MPS BASE INC" without an increment: the first move of a control
+// of 40 moves on a one-minute clock takes a small share of it. Full
+// strength aims at about a 41st of the clock and stops at the latest after
+// four times that (under 6 s, by the wall clock, however loaded the
+// machine); an increment read from the wrong word (40 s a move) made it
+// take 12 s and more.
+TEST(CecpFullStrength, LevelWithoutIncrementLeavesMostOfTheClock) {
+    for (const char* level : {"level 40 1 0", "level 40 0:30 0"}) {
+        Session engine("", fullStrength);
+        engine.Send("xboard");
+        engine.Send("protover 2");
+        ASSERT_GE(engine.WaitFor("feature done=1", 10000), 0);
+        for (const char* line : {"new", level, "time 6000", "otim 6000", "ping 1"}) engine.Send(line);
+        ASSERT_GE(engine.WaitFor("pong 1", 10000), 0);
+        const size_t before = engine.Count();
+        const long long goAt = engine.Send("go");
+        const int move = engine.WaitFor("move ", 60000, before);
+        ASSERT_GE(move, 0) << level;
+        const long long took = engine.Lines()[size_t(move)].atMs - goAt;
+        std::cout << "[ measured ] first move, " << level << ", 60 s clock: " << took << " ms\n";
+        EXPECT_LT(took, 10000) << level;
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitForExit(10000), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Thinking on the opponent's time
 // ---------------------------------------------------------------------------
 
