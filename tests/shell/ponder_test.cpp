@@ -224,6 +224,16 @@ std::string ExpectedReply(const Session& engine, int moveLine) {
     return "";
 }
 
+// The thinking lines of one depth among the lines from..to (0: any depth).
+int ThinkingLines(const Session& engine, size_t from, size_t to, int depth) {
+    int count = 0;
+    for (size_t i = from; i < to && i < engine.Count(); i++) {
+        const std::string& line = engine.Lines()[i].text;
+        if (IsThinkingLine(line) && (depth == 0 || std::stoi(Words(line)[0]) == depth)) count++;
+    }
+    return count;
+}
+
 // After the engine's move it ponders; xboard's clocks and then a reply
 // (the expected one or another) get a legal next move, and nothing that
 // looks like a move appears before the reply is sent.
@@ -246,6 +256,8 @@ void PonderThenReply(bool expected, const char* what) {
     engine.Drain(1500);
     EXPECT_EQ(engine.WaitFor("move", 0, size_t(first) + 1), -1) << what << ": a move while pondering";
     const size_t beforeReply = engine.Count();
+    // The ponder search posts its thinking, from its first iteration on.
+    EXPECT_GT(ThinkingLines(engine, size_t(first) + 1, beforeReply, 1), 0) << what << ": no pondering seen";
     engine.Send("time 5900");
     engine.Send("otim 5700");
     engine.Send(reply);
@@ -254,6 +266,11 @@ void PonderThenReply(bool expected, const char* what) {
     const std::string answer = MoveOf(engine.Lines()[size_t(second)].text, true);
     EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen, {engineMove, reply}), answer))
         << what << ": " << engineMove << " " << reply << " " << answer;
+    // A hit goes on with the ponder search: no first iteration after the
+    // reply. A miss starts the engine's own search afresh.
+    const int restarts = ThinkingLines(engine, beforeReply, size_t(second), 1);
+    if (expected) EXPECT_EQ(restarts, 0) << what << ": the search began again after the expected reply";
+    else EXPECT_EQ(restarts, 1) << what << ": no fresh search after another reply";
     for (size_t i = beforeReply; i < engine.Count(); i++) {
         EXPECT_EQ(engine.Lines()[i].text.rfind("Illegal", 0), std::string::npos) << engine.Lines()[i].text;
         EXPECT_EQ(engine.Lines()[i].text.rfind("Error", 0), std::string::npos) << engine.Lines()[i].text;
