@@ -310,6 +310,7 @@ void LevelCommand() {
     SetLevel(moves);
     char base[256], increment[256];
     levelIncrementMs = 0;
+    // The third and fourth words: ReadWord would give the second again.
     if (sscanf(lineBuffer, "%*s %*s %255s %255s", base, increment) == 2)
         levelIncrementMs = IncrementMilliseconds(increment);
 }

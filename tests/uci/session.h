@@ -26,11 +26,15 @@ struct Line {
 
 class Session {
 public:
-    explicit Session(const std::string& settings = "") {
+    // The arguments follow the binary on its command line.
+    explicit Session(const std::string& settings = "", const std::vector<std::string>& args = {}) {
         signal(SIGPIPE, SIG_IGN);
         if (!settings.empty()) dir_.Write("tinhawk.ini", settings);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
+        std::vector<char*> argv{const_cast<char*>(TINHAWK_BINARY)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             dup2(in[0], 0);
@@ -38,7 +42,7 @@ public:
             dup2(out[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
             if (chdir(dir_.Path().c_str()) != 0) _exit(126);
-            execl(TINHAWK_BINARY, TINHAWK_BINARY, static_cast<char*>(nullptr));
+            execv(TINHAWK_BINARY, argv.data());
             _exit(127);
         }
         close(in[0]);

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The CECP front end at full strength (the command-line switch), through
+// the real binary: the features it offers, threads ("cores"), the
+// engine-settings dialog's options, and thinking on the opponent's time
+// ("hard"/"easy") with xboard's clocks sent ahead of the reply. Every move
+// the engine plays is checked against the board's own generator; timings
+// are bounded only generously, since the machine is shared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../uci/session.h"
+#include "../uci/ucitest.h"
+#include "transcript.h"
+
+namespace {
+
+using uci_session::Session;
+
+const std::string startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::vector<std::string> fullStrength = {"--full-strength"};
+
+bool Contains(const std::vector<std::string>& moves, const std::string& move) {
+    return std::find(moves.begin(), moves.end(), move) != moves.end();
+}
+
+// A move as the engine writes it ("e2-e4", "d5xe6", "e7-e8Q", "0-0") in the
+// coordinates a GUI sends; castling needs the side that castles.
+std::string Coordinates(std::string text, bool whiteMoves) {
+    const std::string rank = whiteMoves ? "1" : "8";
+    if (text == "0-0" || text == "O-O") return "e" + rank + "g" + rank;
+    if (text == "0-0-0" || text == "O-O-O") return "e" + rank + "c" + rank;
+    std::string plain;
+    for (char c : text)
+        if (c != '-' && c != 'x') plain += char(tolower(static_cast<unsigned char>(c)));
+    return plain;
+}
+
+// The move of a "move ..." line.
+std::string MoveOf(const std::string& line, bool whiteMoves) {
+    std::istringstream words(line);
+    std::string word, move;
+    words >> word >> move;
+    return Coordinates(move, whiteMoves);
+}
+
+// A thinking line starts with its depth; its principal variation follows
+// the depth, score, time and nodes.
+bool IsThinkingLine(const std::string& line) {
+    std::istringstream words(line);
+    std::string depth;
+    return words >> depth && !depth.empty() &&
+           std::all_of(depth.begin(), depth.end(), [](char c) { return isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream stream(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (stream >> word) words.push_back(word);
+    return words;
+}
+
+// ---------------------------------------------------------------------------
+// Features, threads and options
+// ---------------------------------------------------------------------------
+
+// The protover reply at full strength offers threads and the dialog's
+// options, before "done=1".
+TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
+    transcript::Options options;
+    options.args = fullStrength;
+    const transcript::Result run = transcript::RunWithSettings("", "xboard\nprotover 2\n", options);
+    EXPECT_FALSE(run.timedOut);
+    const size_t done = run.out.find("\nfeature done=1\n");
+    ASSERT_NE(done, std::string::npos) << run.out;
+    const std::vector<std::string> wanted = {
+        "\nfeature smp=1\n",
+        "\nfeature option=\"MultiPV -spin 1 1 256\"\n",
+        "\nfeature option=\"Move Overhead -spin 30 0 5000\"\n",
+        "\nfeature option=\"Resign -check 0\"\n",
+        "\nfeature option=\"Offer draws -check 0\"\n",
+    };
+    for (const std::string& line : wanted) {
+        EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
+        EXPECT_LT(run.out.find(line), done) << line;
+    }
+    // The largest table depends on the machine.
+    static const std::regex hash("\nfeature option=\"Hash -spin 64 1 [1-9][0-9]*\"\n");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.out, found, hash)) << run.out;
+    EXPECT_LT(size_t(found.position(0)), done);
+    EXPECT_EQ(transcript::Count(run.out, "feature done=1\n"), 1) << run.out;
+}
+
+// "cores" and "option": accepted values are silent and the game goes on;
+// refused ones are answered with an Error line naming the command.
+TEST(CecpFullStrength, CoresAndOptionsAcceptedOrRefused) {
+    struct {
+        const char* command;
+        const char* error;  // "" when accepted
+    } cases[] = {
+        {"cores 2", ""},
+        {"cores 1", ""},
+        {"cores 0", "Error (cores 0: full strength takes 1 to 256): cores"},
+        {"cores 257", "Error (cores 257: full strength takes 1 to 256): cores"},
+        {"option MultiPV=2", ""},
+        {"option MultiPV=0", "Error (option MultiPV=0 is out of range or unknown): option"},
+        {"option Resign=1", ""},
+        {"option Offer draws=0", ""},
+        {"option Move Overhead=100", ""},
+        {"option Hash=16", ""},
+        {"option Hash=x", "Error (option Hash needs a number): option"},
+        {"option Foo=1", "Error (option Foo=1 is out of range or unknown): option"},
+    };
+    for (const auto& c : cases) {
+        transcript::Options options;
+        options.args = fullStrength;
+        const transcript::Result run = transcript::RunWithSettings(
+            "", std::string("xboard\nprotover 2\n") + c.command + "\nnew\nsd 4\ngo\n", options);
+        EXPECT_FALSE(run.timedOut) << c.command;
+        EXPECT_EQ(run.exitStatus, 0) << c.command;
+        const std::vector<std::string> errors = transcript::LinesStartingWith(run.out, "Error");
+        if (c.error[0] == '\0') EXPECT_TRUE(errors.empty()) << c.command << "\n" << run.out;
+        else EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.command;
+        const std::vector<std::string> moves = transcript::LinesStartingWith(run.out, "move ");
+        ASSERT_EQ(moves.size(), 1u) << c.command << "\n" << run.out;
+        EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen), MoveOf(moves[0], true))) << c.command << ": " << moves[0];
+    }
+}
+
+// Two lines per depth after "option MultiPV=2", on two threads: every depth
+// of the thinking output shows two different first moves.
+TEST(CecpFullStrength, TwoLinesOnTwoThreads) {
+    transcript::Options options;
+    options.args = fullStrength;
+    const transcript::Result run = transcript::RunWithSettings(
+        "", "xboard\nprotover 2\ncores 2\noption MultiPV=2\nnew\npost\nsd 5\ngo\n", options);
+    EXPECT_FALSE(run.timedOut);
+    std::vector<std::vector<std::string>> firstMoves(6);
+    std::istringstream text(run.out);
+    std::string line;
+    while (std::getline(text, line)) {
+        if (!IsThinkingLine(line)) continue;
+        const std::vector<std::string> words = Words(line);
+        ASSERT_GE(words.size(), 5u) << line;
+        const int depth = std::stoi(words[0]);
+        ASSERT_GE(depth, 1) << line;
+        ASSERT_LE(depth, 5) << line;
+        firstMoves[size_t(depth)].push_back(words[4]);
+    }
+    for (int depth = 1; depth <= 5; depth++) {
+        ASSERT_EQ(firstMoves[size_t(depth)].size(), 2u) << "depth " << depth << "\n" << run.out;
+        EXPECT_NE(firstMoves[size_t(depth)][0], firstMoves[size_t(depth)][1]) << "depth " << depth;
+    }
+    const std::vector<std::string> moves = transcript::LinesStartingWith(run.out, "move ");
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen), MoveOf(moves[0], true))) << moves[0];
+}
+
+// ---------------------------------------------------------------------------
+// The clock
+// ---------------------------------------------------------------------------
+
+// "level MPS BASE INC" without an increment: the first move of a control
+// of 40 moves on a one-minute clock takes a small share of it. Full
+// strength aims at about a 41st of the clock and stops at the latest after
+// four times that (under 6 s, by the wall clock, however loaded the
+// machine); an increment read from the wrong word (40 s a move) made it
+// take 12 s and more.
+TEST(CecpFullStrength, LevelWithoutIncrementLeavesMostOfTheClock) {
+    for (const char* level : {"level 40 1 0", "level 40 0:30 0"}) {
+        Session engine("", fullStrength);
+        engine.Send("xboard");
+        engine.Send("protover 2");
+        ASSERT_GE(engine.WaitFor("feature done=1", 10000), 0);
+        for (const char* line : {"new", level, "time 6000", "otim 6000", "ping 1"}) engine.Send(line);
+        ASSERT_GE(engine.WaitFor("pong 1", 10000), 0);
+        const size_t before = engine.Count();
+        const long long goAt = engine.Send("go");
+        const int move = engine.WaitFor("move ", 60000, before);
+        ASSERT_GE(move, 0) << level;
+        const long long took = engine.Lines()[size_t(move)].atMs - goAt;
+        std::cout << "[ measured ] first move, " << level << ", 60 s clock: " << took << " ms\n";
+        EXPECT_LT(took, 10000) << level;
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitForExit(10000), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Thinking on the opponent's time
+// ---------------------------------------------------------------------------
+
+constexpr int moveWaitMs = 60000;  // a move on a one-minute clock, on a loaded machine
+constexpr int promptMs = 3000;
+
+// A game on a one-minute clock in which the engine plays White's first
+// move; returns the index of its "move" line, -1 when none came.
+int FirstEngineMove(Session& engine, const std::string& mode) {
+    engine.Send("xboard");
+    engine.Send("protover 2");
+    if (engine.WaitFor("feature done=1", 10000) < 0) return -1;
+    for (const char* line : {"new", mode.c_str(), "post", "level 40 1 0", "time 6000", "otim 6000", "go"})
+        engine.Send(line);
+    return engine.WaitFor("move ", moveWaitMs);
+}
+
+// The reply the engine expects: the second move of its last thinking line
+// before the move ("" when that line has only one move).
+std::string ExpectedReply(const Session& engine, int moveLine) {
+    for (int i = moveLine - 1; i >= 0; i--) {
+        const std::string& line = engine.Lines()[size_t(i)].text;
+        if (!IsThinkingLine(line)) continue;
+        const std::vector<std::string> words = Words(line);
+        return words.size() >= 6 ? Coordinates(words[5], false) : "";
+    }
+    return "";
+}
+
+// The thinking lines of one depth among the lines from..to (0: any depth).
+int ThinkingLines(const Session& engine, size_t from, size_t to, int depth) {
+    int count = 0;
+    for (size_t i = from; i < to && i < engine.Count(); i++) {
+        const std::string& line = engine.Lines()[i].text;
+        if (IsThinkingLine(line) && (depth == 0 || std::stoi(Words(line)[0]) == depth)) count++;
+    }
+    return count;
+}
+
+// After the engine's move it ponders; xboard's clocks and then a reply
+// (the expected one or another) get a legal next move, and nothing that
+// looks like a move appears before the reply is sent.
+void PonderThenReply(bool expected, const char* what) {
+    Session engine("", fullStrength);
+    const int first = FirstEngineMove(engine, "hard");
+    ASSERT_GE(first, 0) << what << ": no first move";
+    const std::string engineMove = MoveOf(engine.Lines()[size_t(first)].text, true);
+    ASSERT_TRUE(Contains(ucitest::LegalMoves(startFen), engineMove)) << what << ": " << engineMove;
+    const std::vector<std::string> replies = ucitest::LegalMoves(startFen, {engineMove});
+    std::string reply = ExpectedReply(engine, first);
+    if (!expected) {
+        // Any other legal reply: a miss.
+        const std::string predicted = reply;
+        reply = replies.front() != predicted ? replies.front() : replies.back();
+    }
+    ASSERT_TRUE(Contains(replies, reply)) << what << ": expected reply '" << reply << "' is not legal";
+
+    // The opponent thinks a while; the engine ponders meanwhile.
+    engine.Drain(1500);
+    EXPECT_EQ(engine.WaitFor("move", 0, size_t(first) + 1), -1) << what << ": a move while pondering";
+    const size_t beforeReply = engine.Count();
+    // The ponder search posts its thinking, from its first iteration on.
+    EXPECT_GT(ThinkingLines(engine, size_t(first) + 1, beforeReply, 1), 0) << what << ": no pondering seen";
+    engine.Send("time 5900");
+    engine.Send("otim 5700");
+    engine.Send(reply);
+    const int second = engine.WaitFor("move ", moveWaitMs, beforeReply);
+    ASSERT_GE(second, 0) << what << ": no move after the reply " << reply;
+    const std::string answer = MoveOf(engine.Lines()[size_t(second)].text, true);
+    EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen, {engineMove, reply}), answer))
+        << what << ": " << engineMove << " " << reply << " " << answer;
+    // A hit goes on with the ponder search: no first iteration after the
+    // reply. A miss starts the engine's own search afresh.
+    const int restarts = ThinkingLines(engine, beforeReply, size_t(second), 1);
+    if (expected) EXPECT_EQ(restarts, 0) << what << ": the search began again after the expected reply";
+    else EXPECT_EQ(restarts, 1) << what << ": no fresh search after another reply";
+    for (size_t i = beforeReply; i < engine.Count(); i++) {
+        EXPECT_EQ(engine.Lines()[i].text.rfind("Illegal", 0), std::string::npos) << engine.Lines()[i].text;
+        EXPECT_EQ(engine.Lines()[i].text.rfind("Error", 0), std::string::npos) << engine.Lines()[i].text;
+    }
+    // Only the one answer.
+    EXPECT_EQ(engine.WaitFor("move", 0, size_t(second) + 1), -1) << what;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitForExit(10000), 0) << what;
+}
+
+TEST(CecpPonder, ExpectedReplyGetsALegalMove) { PonderThenReply(true, "hit"); }
+TEST(CecpPonder, OtherReplyGetsALegalMove) { PonderThenReply(false, "miss"); }
+
+// After "easy" the engine does not think on the opponent's time: nothing
+// follows its move, and a line sent then is answered at once.
+TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
+    Session engine("", fullStrength);
+    const int first = FirstEngineMove(engine, "easy");
+    ASSERT_GE(first, 0) << "no first move";
+    engine.Drain(1500);
+    for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
+        EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
+    const size_t before = engine.Count();
+    const long long askedAt = engine.Send("ping 7");
+    const int pong = engine.WaitFor("pong 7", promptMs + 2000, before);
+    ASSERT_GE(pong, 0);
+    const long long took = engine.Lines()[size_t(pong)].atMs - askedAt;
+    std::cout << "[ measured ] pong after easy: " << took << " ms\n";
+    EXPECT_LT(took, promptMs);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitForExit(10000), 0);
+}
+
+}  // namespace
