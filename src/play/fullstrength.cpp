@@ -143,6 +143,7 @@ bool BoardFromPlain(const PlainMove& plain, Move& move) {
 
 PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& limits) {
     PlayOutcome outcome;
+    outcome.result = SearchResult{};
     outcome.result.score = request.previousScore;
     full::Engine& engine = FullEngine();
     std::string fen;

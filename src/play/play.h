@@ -64,7 +64,7 @@ int PrepareGameSearch(bool gameHasMoves);
 // the front end's board and the score in the classic units the resignation
 // and draw rules read; for full strength also the expected reply.
 struct PlayOutcome {
-    SearchResult result;
+    SearchResult result{};
     PlainMove ponder;
     int centipawns = 0;
     int mateMoves = 0;
