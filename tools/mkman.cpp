@@ -166,7 +166,9 @@ std::string SwitchesTable(const Table& table) {
         bold += i ? " lb" : "lb";
         format += i ? " l" : "l";
     }
-    std::string out = ".TS\n" + bold + "\n" + format + ".\n";
+    // Kept on one page (its rows and some room): tbl warns, and lintian with
+    // it, when the page ends inside a table.
+    std::string out = ".ne " + std::to_string(table.rows.size() + 4) + "\n.TS\n" + bold + "\n" + format + ".\n";
     for (const Row& row : {table.header}) {
         for (size_t i = 0; i < row.size(); i++) out.append(i ? "\t" : "").append(Inline(row[i]));
         out += "\n_\n";
