@@ -6,6 +6,7 @@
 // protover reply stays as it always was.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "shell/shell.h"
@@ -46,8 +47,9 @@ void OfferFullStrengthFeatures() {
     printf("feature option=\"Move Overhead -spin %lld 0 %lld\"\n", (long long)now.moveOverheadMs,
            (long long)maximumMoveOverheadMs);
     for (const SwitchOption& option : switchOptions) {
-        const int32_t inFile = option.key == switchOptions[0].key ? settings.resignEnabled && settings.use_resign
-                                                                   : settings.use_draw_offer;
+        // What the file says now: resigning needs both of its keys.
+        const int32_t inFile = strcmp(option.key, "use_resign") == 0 ? settings.resignEnabled && settings.use_resign
+                                                                      : settings.use_draw_offer;
         const int32_t value = option.chosen >= 0 ? option.chosen : inFile;
         printf("feature option=\"%s -check %d\"\n", option.name, value != 0 ? 1 : 0);
     }
