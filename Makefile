@@ -13,11 +13,22 @@ ARGS ?=
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
+# A testing framework's worker (OpenBench and its kin) builds with
+# `make EXE=NAME [CXX=COMPILER]` and then runs `NAME bench`.
+EXE ?=
+ifeq ($(origin CXX),command line)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER=$(CXX)
+endif
 
-.PHONY: all build engine hardened-engine run test quick-test asan-test tsan-test fuzz uci-fuzz bench speed perft uci-legality install uninstall \
+.PHONY: all exe build engine hardened-engine run test quick-test asan-test tsan-test fuzz uci-fuzz bench speed perft uci-legality install uninstall \
 	package windows windows-test windows-bench windows-package clean
 
-all: build
+all: $(if $(EXE),exe,build)
+
+# The engine alone, copied to $(EXE).
+exe: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tinhawk
+	cp $(BUILD)/tinhawk $(EXE)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

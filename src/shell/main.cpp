@@ -14,8 +14,11 @@ int main(int argc, char** argv) {
     //    with input read byte by byte the analysis can see pending lines on
     //    the descriptor without any of them hiding in a stdio buffer.
     platform::UnbufferedStandardStreams();
-    // --help and --version answer and end before anything else is printed.
+    // --help, --version and bench answer and end before anything else is
+    // printed.
     if (PrintUsageOrVersion(argc, argv)) return 0;
+    int benchStatus = 0;
+    if (RunBenchCommand(argc, argv, benchStatus)) return benchStatus;
     // 3. Interrupts are ignored.
     platform::IgnoreInterrupts();
     // 4. Table size and mode from the command line.

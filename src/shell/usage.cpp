@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "play/play.h"
 #include "shell/shell.h"
 
 namespace {
 
 void PrintUsage() {
     printf("Usage: tinhawk [-hash-N] [--full-strength]\n"
+           "       tinhawk bench [DEPTH]\n"
            "       tinhawk --help | --version\n"
            "\n"
            "TinHawk is a chess engine for xboard and other chess GUIs: it reads the\n"
@@ -36,6 +38,10 @@ void PrintUsage() {
            "  --version   the version and the licence\n"
            "Other arguments are ignored.\n"
            "\n"
+           "'tinhawk bench' searches the full-strength bench positions to DEPTH (10\n"
+           "without one) and prints each one's move, score and nodes, then the total\n"
+           "node count (the search's signature) and the nodes per second.\n"
+           "\n"
            "Settings: the file tinhawk.ini in the working folder, read at every new\n"
            "game; without it the defaults apply.\n"
            "The manual page, tinhawk(6) ('man tinhawk'), lists the settings and the\n"
@@ -51,7 +57,33 @@ void PrintVersion() {
            engineVersion);
 }
 
+void PrintBenchLine(int index, const char* fen, const char* move, int score, uint64_t nodes) {
+    printf("%2d %-7s %6d %10llu  %s\n", index, move, score, (unsigned long long)nodes, fen);
+}
+
 }  // namespace
+
+bool RunBenchCommand(int argc, char** argv, int& status) {
+    if (argc < 2 || strcmp(argv[1], "bench") != 0) return false;
+    int depth = fullBenchDepth;
+    if ((argc > 2 && !ParseNumber(argv[2], depth)) || depth < 1 || depth > 80 || argc > 3) {
+        printf("usage: tinhawk bench [DEPTH 1..80]\n");
+        status = 1;
+        return true;
+    }
+    const FullBenchTally tally = BenchFullStrength(depth, 1, PrintBenchLine);
+    if (tally.positions == 0) {
+        printf("a bench position was refused\n");
+        status = 1;
+        return true;
+    }
+    const unsigned long long nodes = tally.nodes, rate = tally.NodesPerSecond();
+    printf("Nodes searched: %llu  nodes/s: %llu\n", nodes, rate);
+    // The form distributed testing workers (OpenBench and its kin) read.
+    printf("%llu nodes %llu nps\n", nodes, rate);
+    status = 0;
+    return true;
+}
 
 bool PrintUsageOrVersion(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {

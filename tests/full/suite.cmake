@@ -12,6 +12,14 @@ if(TARGET tinhawk-bench)
       -P ${CMAKE_SOURCE_DIR}/tests/search/checkbench.cmake)
   set_tests_properties(full.bench-signature PROPERTIES LABELS "full;bench" COST 100 TIMEOUT 600)
 endif()
+# The same bench as the engine's own command, as testing frameworks run it.
+add_test(NAME full.engine-bench
+  COMMAND ${CMAKE_COMMAND}
+    -DBENCH=$<TARGET_FILE:tinhawk>
+    -DBENCH_ARGS=bench
+    -DEXPECTED=${TINHAWK_FULL_BENCH_NODES}
+    -P ${CMAKE_SOURCE_DIR}/tests/search/checkbench.cmake)
+set_tests_properties(full.engine-bench PROPERTIES LABELS "full;bench" COST 100 TIMEOUT 600)
 
 # Games and an analysis session through the real xboard against fairymax in
 # full strength: every move legal and the first move of its last thinking
