@@ -63,17 +63,6 @@ void ReadInput() {
     lineArrived.notify_one();
 }
 
-// "isready" lines at the front of the queue are answered (and "debug" and
-// "register" dropped) there and then. The caller holds the queue's lock.
-void AnswerPassingLines() {
-    while (!lines.empty()) {
-        const std::string word = FirstWord(lines.front());
-        if (word == "isready") Emit("readyok");
-        else if (!(word.empty() || word == "debug" || word == "register")) return;
-        lines.pop_front();
-    }
-}
-
 // An infinite search runs until the GUI says anything else; any other
 // search only until a "stop" or "quit".
 bool infiniteSearch = false;
@@ -81,14 +70,41 @@ bool infiniteSearch = false;
 bool ponderSearch = false;
 bool ponderHitSeen = false;
 
+bool IsCommandWord(const std::string& word) {
+    static const char* const commands[] = {"uci",  "isready",   "ucinewgame", "setoption", "position", "go",
+                                           "stop", "ponderhit", "debug",      "register",  "quit"};
+    for (const char* command : commands)
+        if (word == command) return true;
+    return false;
+}
+
+// "isready" lines at the front of the queue are answered (and "debug" and
+// "register" dropped) there and then. So are lines the engine does not
+// know during a ponder search: it waits for "ponderhit" or "stop" however
+// long it takes, and they must not stand in front of them. The caller
+// holds the queue's lock.
+void AnswerPassingLines() {
+    while (!lines.empty()) {
+        const std::string word = FirstWord(lines.front());
+        if (word == "isready") Emit("readyok");
+        else if (ponderSearch && !word.empty() && !IsCommandWord(word))
+            EmitFormat("info string unknown command: %s", word.c_str());
+        else if (!(word.empty() || word == "debug" || word == "register")) return;
+        lines.pop_front();
+    }
+}
+
 // Whether the search in progress is to end: the line at the front of the
 // queue is "stop" or "quit" (for an infinite search: any line, or the end
-// of input). A script of commands sent at once, or piped in and ended,
-// thus runs each search to its limits. The caller holds the queue's lock.
+// of input; for a ponder search any command but "ponderhit": a GUI that
+// sends "position" or "go" without "stop" has moved on). A script of
+// commands sent at once, or piped in and ended, thus runs each search to
+// its limits. The caller holds the queue's lock.
 bool StopQueued() {
     if (lines.empty()) return (infiniteSearch || ponderSearch) && inputEnded;
     if (infiniteSearch) return true;
     const std::string word = FirstWord(lines.front());
+    if (ponderSearch) return word != "ponderhit";
     return word == "stop" || word == "quit";
 }
 

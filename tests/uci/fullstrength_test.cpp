@@ -277,6 +277,50 @@ TEST(UciPonder, PonderhitOnALowClockAnswersSoonInTheClassicMode) {
     PonderThenHit("setoption name Classic Mode value true", "classic");
 }
 
+// A ponder search waits for the GUI, so whatever else the GUI sends before
+// "ponderhit" or "stop" must not leave it waiting for ever: an unknown line
+// is answered as unknown at once, and a command that belongs after a
+// "stop" ends the ponder search as "stop" does.
+struct PonderInterruption {
+    const char* what;
+    const char* options;
+    std::vector<const char*> lines;
+    const char* unknownWord;  // the unknown command the engine must name, or null
+};
+
+TEST(UciPonder, OtherLinesDuringAPonderSearchDoNotHangIt) {
+    const PonderInterruption cases[] = {
+        {"unknown line, then ponderhit", "", {"xyzzy plugh", "ponderhit"}, "xyzzy"},
+        {"unknown line, then stop", "", {"frobnicate", "stop"}, "frobnicate"},
+        {"unknown line, then ponderhit, classic", "setoption name Classic Mode value true",
+         {"xyzzy", "ponderhit"}, "xyzzy"},
+        {"position without stop", "", {"position startpos moves e2e4 e7e5 g1f3"}, nullptr},
+        {"go without stop", "", {"go depth 1"}, nullptr},
+    };
+    for (const PonderInterruption& test : cases) {
+        Session engine;
+        Begin(engine, test.options);
+        const size_t start = engine.Count();
+        engine.Send("go ponder wtime 200 btime 200");
+        engine.Drain(500);
+        EXPECT_EQ(engine.WaitFor("bestmove", 0, start), -1) << test.what << ": bestmove before the GUI's line";
+        const size_t before = engine.Count();
+        for (const char* line : test.lines) engine.Send(line);
+        const int best = engine.WaitFor("bestmove", promptMs + 3000, before);
+        ASSERT_GE(best, 0) << test.what << ": the ponder search never ended";
+        if (test.unknownWord) {
+            const int unknown = engine.WaitFor(std::string("info string unknown command: ") + test.unknownWord, 0, before);
+            EXPECT_GE(unknown, 0) << test.what << ": the unknown line was not named";
+        }
+        std::vector<std::string> search = TextFrom(engine, start, size_t(best) + 1);
+        ExpectLegalAnswer(search, startFen, {"e2e4", "e7e5"}, test.what);
+        engine.Send("isready");
+        ASSERT_GE(engine.WaitFor("readyok", 10000, size_t(best)), 0) << test.what;
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitForExit(10000), 0) << test.what;
+    }
+}
+
 // A whole game's worth of "bestmove X ponder Y" in a script: every Y is
 // legal after its X, in several positions and both modes.
 TEST(UciPonder, ExpectedRepliesAreLegal) {
