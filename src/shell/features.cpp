@@ -3,8 +3,7 @@
 // (the command-line switch): threads ("cores", announced with smp=1),
 // pondering ("hard"/"easy"), and the settings a player looks for in
 // xboard's engine-settings dialog as feature options, a strength level
-// among them. The classic mode's
-// protover reply stays as it always was.
+// among them. The classic mode's protover reply stays as it always was.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

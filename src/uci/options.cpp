@@ -2,11 +2,11 @@
 // The options a UCI GUI shows in its engine dialog: the table size in
 // megabytes, a button that empties the table, the full-strength engine's
 // threads, lines, pondering, move overhead and strength level, and the
-// switch to the classic mode. The keys of the settings file are not listed: they mean
-// little to a UCI player and stay in tinhawk.ini, but a GUI that sends one
-// is still understood; such a value is kept and laid over the file's values
-// at every new game and position, so the file is read first and the GUI's
-// choice wins.
+// switch to the classic mode. The keys of the settings file are not
+// listed: they mean little to a UCI player and stay in tinhawk.ini, but a
+// GUI that sends one is still understood; such a value is kept and laid
+// over the file's values at every new game and position, so the file is
+// read first and the GUI's choice wins.
 #include <cctype>
 #include <cstdlib>
 #include <vector>
