@@ -8,7 +8,7 @@
 # not a test: run it alone on the machine, since anything beside it changes
 # the clocks both engines see.
 #
-#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] MATCH...
+#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] [--elo N] MATCH...
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
@@ -19,7 +19,11 @@
 #   all        the first four above, one after the other
 # --games and --tc replace the defaults of every match named; --from K
 # starts at the K-th opening (1 by default), to finish a match that was cut
-# short with the openings it had not reached. The engine
+# short with the openings it had not reached. --elo N plays TinHawk's full
+# strength at the level N in every match (the settings file's strength_elo;
+# the engine takes levels beyond its range as the nearest one and says so
+# in xboard's debug log), to calibrate the levels; the other TinHawk of the
+# classic and previous matches plays as always. The engine
 # defaults to build/tinhawk. Missing Debian packages are installed when the
 # script runs as root (apt-get); otherwise it names them. Each match's
 # folder (PGN, xboard's debug log) is printed and kept.
@@ -31,6 +35,7 @@ games=""
 tc=""
 from=1
 previous=""
+elo=0
 matches=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -39,11 +44,15 @@ while [ $# -gt 0 ]; do
         --tc) tc=$2; shift 2 ;;
         --from) from=$2; shift 2 ;;
         --previous) previous=$(readlink -f "$2"); shift 2 ;;
+        --elo) elo=$2; shift 2 ;;
         all) matches+=(classic fairymax phalanx gnuchess); shift ;;
         classic | fairymax | phalanx | gnuchess | previous) matches+=("$1"); shift ;;
         *) sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
     esac
 done
+case $elo in
+    '' | *[!0-9]*) echo "--elo takes a number, not '$elo'"; exit 2 ;;
+esac
 [ ${#matches[@]} -gt 0 ] || { sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
 engine=$(readlink -f "$engine")
 [ -x "$engine" ] || { echo "no engine at $engine (make build first)"; exit 1; }
@@ -107,7 +116,11 @@ run_match() {
     local work
     work=$(mktemp -d /tmp/tinhawk-strength-XXXXXX)
     mkdir -p "$work/home" "$work/first" "$work/second"
-    { common_settings; printf '*full_strength 1\n'; } > "$work/first/tinhawk.ini"
+    {
+        common_settings
+        printf '*full_strength 1\n'
+        if [ "$elo" -ne 0 ]; then printf '*strength_elo %d\n' "$elo"; fi
+    } > "$work/first/tinhawk.ini"
     grep -v '^#' "$openings" | tail -n +"$from" | awk '{ print $1, $2, $3, $4, "0 1" }' > "$work/openings.fen"
     second_dir=$work/second
     case $match in
@@ -132,7 +145,9 @@ run_match() {
         n=$((2 * positions))
     fi
     start_xvfb "$work" || { echo "Xvfb did not start"; return 1; }
-    echo "$match: $n games at 40 moves in $clock from opening $from, TinHawk full strength first; folder $work"
+    local who="TinHawk full strength"
+    [ "$elo" -ne 0 ] && who="TinHawk full strength at the level $elo"
+    echo "$match: $n games at 40 moves in $clock from opening $from, $who first; folder $work"
     HOME=$work/home DISPLAY=$display timeout $((n * 600 + 120)) xboard \
         -fcp "$engine" -fd "$work/first" -scp "$second" -sd "$second_dir" \
         -debug -nameOfDebugFile "$work/xboard.debug" \

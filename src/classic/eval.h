@@ -53,6 +53,7 @@ struct Settings {
     int32_t hashSizeBits = 0;             // table size a use_hashsize chose, 0 when none
     int32_t key_seed = 0;                 // seed of the hash keys; 0: from the clock
     int32_t full_strength = 0;            // 1: the full-strength search and evaluation play (src/full)
+    int32_t strength_elo = 0;             // full strength's level in Elo for CECP; 0: no level
 };
 
 extern Settings settings;

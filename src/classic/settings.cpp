@@ -92,6 +92,8 @@ const SettingKey settingKeys[] = {
     {"use_insuf_draw", &Settings::use_insuf_draw, SettingKind::Switch, anyValue, anyValueMax},
     {"key_seed", &Settings::key_seed, SettingKind::Value, anyValue, anyValueMax},
     {"full_strength", &Settings::full_strength, SettingKind::Value, 0, 1},
+    // 1 .. weakestLevelElo - 1 play at the weakest level (play's to say).
+    {"strength_elo", &Settings::strength_elo, SettingKind::Value, 0, strongestLevelElo},
 };
 
 // The file the entries come from, for the messages of ApplySetting.

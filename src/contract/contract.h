@@ -21,6 +21,14 @@ struct PlainMove {
     bool operator==(const PlainMove&) const = default;
 };
 
+// A strength level a player can set, in Elo: UCI's UCI_Elo, the settings
+// key strength_elo, xboard's dialog. Only play knows what a level is (a
+// node limit a move, from the table in play/levels.cpp, which spans these
+// bounds); they are here because the settings reader ranges its key by
+// them, below play. Calibration may move them.
+constexpr int32_t weakestLevelElo = 1200;
+constexpr int32_t strongestLevelElo = 2700;
+
 // The limits of one search, raw. A time of -1 was not given.
 struct GoLimits {
     int64_t timeMs[2] = {-1, -1};     // White's and Black's clock

@@ -2,6 +2,7 @@
 // The full-strength engine as the front ends see it: one engine object,
 // made when full strength first plays (the classic mode never pays for its
 // table), fed a snapshot of the front end's game and the GUI's limits.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,21 @@ int16_t ClassicUnits(int centipawns, int mateMoves) {
     if (scaled > limit) scaled = limit;
     if (scaled < -limit) scaled = -limit;
     return int16_t(scaled);
+}
+
+// The engine's options for the next search: the front ends' choices, but
+// one thread and one line for a search at a level. Set only when they
+// change, so that the helpers' histories last from move to move.
+void UseOptionsFor(full::Engine& engine, bool limited) {
+    full::EngineOptions options = engine.Options();
+    const int threads = limited ? 1 : fullSettings.threads;
+    const int lines = limited ? 1 : fullSettings.multiPv;
+    if (options.threads == threads && options.multiPv == lines && options.moveOverheadMs == fullSettings.moveOverheadMs)
+        return;
+    options.threads = threads;
+    options.multiPv = lines;
+    options.moveOverheadMs = fullSettings.moveOverheadMs;
+    engine.SetOptions(options);
 }
 
 int Square64(Square square) { return (RankOf(square) - 1) * 8 + FileOf(square) - 1; }
@@ -166,6 +182,17 @@ PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& lim
     // iteration, at once, as in the classic mode.
     const int own = sideToMove == WHITE ? 0 : 1;
     if (!asked.infinite && !asked.ponder && (asked.timeMs[own] == 0 || asked.moveTimeMs == 0)) asked.depth = 1;
+    // A level only shortens a search: its nodes or the GUI's, whichever
+    // are fewer, and the clock as always. Analysis is not play: it runs
+    // as the GUI asks. A ponder search counts its nodes too, so a move at
+    // a level has the level's nodes whether they ran on the opponent's
+    // time or on its own.
+    const bool limited = fullSettings.strengthElo != 0 && !asked.infinite;
+    if (limited) {
+        const uint64_t levelNodes = LevelNodes(fullSettings.strengthElo);
+        asked.nodes = asked.nodes == 0 ? levelNodes : std::min(asked.nodes, levelNodes);
+    }
+    UseOptionsFor(engine, limited);
     const GoOutcome found = engine.Go(asked);
     outcome.result.mated = found.mated ? 1 : 0;
     outcome.result.stalemate = found.stalemate ? 1 : 0;

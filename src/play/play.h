@@ -93,6 +93,9 @@ struct FullStrengthSettings {
     int multiPv = 1;
     int64_t moveOverheadMs = 30;
     int64_t hashMegabytes = 64;
+    // A strength level in Elo (weakestLevelElo .. strongestLevelElo), 0 for
+    // none: each front end decides it from its own options.
+    int32_t strengthElo = 0;
 };
 const FullStrengthSettings& CurrentFullStrengthSettings();
 // Takes the settings; a new table size is allocated at once. Returns the
@@ -108,7 +111,15 @@ void PrepareFullStrength();
 // Thousandths of its table holding entries of the last search.
 int FullStrengthTableUse();
 
-// SearchSideToMove's branch for full strength.
+// Strength levels (levels.cpp). The nodes a move at a level may search,
+// from the table of anchors there; a level outside the bounds counts as
+// the nearest one.
+uint64_t LevelNodes(int32_t elo);
+int32_t ClampLevelElo(int64_t elo);
+
+// SearchSideToMove's branch for full strength. At a level every search but
+// analysis (an infinite one) is limited to the level's nodes, on one thread
+// with one line; the GUI's own limits still apply.
 PlayOutcome SearchFullStrength(const SearchRequest& request, const GoLimits& limits);
 
 // The full-strength bench (bench.cpp): every bench position as a new game

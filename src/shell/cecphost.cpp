@@ -55,6 +55,7 @@ const Echo echoes[] = {
     {"use_insuf_draw", "\n[tinhawk] using insuf-drw selected\n", noMark},
     {"key_seed", "\n[tinhawk] key seed = %d\n", noMark},
     {"full_strength", "\n[tinhawk] full strength = %d\n", noMark},
+    {"strength_elo", "\n[tinhawk] strength level = %d Elo\n", noMark},
 };
 
 const char* OnOff(int flag) { return flag ? "true" : "false"; }

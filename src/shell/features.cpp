@@ -2,8 +2,8 @@
 // What the CECP front end offers when full strength plays from the start
 // (the command-line switch): threads ("cores", announced with smp=1),
 // pondering ("hard"/"easy"), and the settings a player looks for in
-// xboard's engine-settings dialog as feature options. The classic mode's
-// protover reply stays as it always was.
+// xboard's engine-settings dialog as feature options, a strength level
+// among them. The classic mode's protover reply stays as it always was.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +29,29 @@ SwitchOption switchOptions[] = {
     {"Offer draws", "use_draw_offer", -1},
 };
 
+// The strength level as the dialog shows it: a switch and the Elo, as UCI
+// GUIs show UCI_LimitStrength and UCI_Elo; the spin then offers only the
+// levels there are. Laid over the settings file's strength_elo (0: no
+// level) like the switches above; -1: not chosen, the file decides.
+constexpr const char* limitOptionName = "Limit strength";
+constexpr const char* eloOptionName = "Strength (Elo)";
+int32_t limitChosen = -1;
+int32_t eloChosen = -1;
+
+bool LimitInForce() { return limitChosen >= 0 ? limitChosen != 0 : settings.strength_elo != 0; }
+
+int32_t EloInForce() {
+    if (eloChosen >= 0) return eloChosen;
+    return settings.strength_elo != 0 ? ClampLevelElo(settings.strength_elo) : strongestLevelElo;
+}
+
+// The level from the file and the dialog, for the searches to come.
+void ApplyLevel() {
+    FullStrengthSettings wanted = CurrentFullStrengthSettings();
+    wanted.strengthElo = LimitInForce() ? EloInForce() : 0;
+    ApplyFullStrengthSettings(wanted);
+}
+
 bool ReadWhole(const std::string& text, int64_t& number) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -53,6 +76,9 @@ void OfferFullStrengthFeatures() {
         const int32_t value = option.chosen >= 0 ? option.chosen : inFile;
         printf("feature option=\"%s -check %d\"\n", option.name, value != 0 ? 1 : 0);
     }
+    printf("feature option=\"%s -check %d\"\n", limitOptionName, LimitInForce() ? 1 : 0);
+    printf("feature option=\"%s -spin %d %d %d\"\n", eloOptionName, int(EloInForce()), int(weakestLevelElo),
+           int(strongestLevelElo));
 }
 
 void SetFeatureOption(const std::string& line) {
@@ -71,6 +97,14 @@ void SetFeatureOption(const std::string& line) {
         wanted.hashMegabytes = number;
     } else if (name == "Move Overhead" && number >= 0 && number <= maximumMoveOverheadMs) {
         wanted.moveOverheadMs = number;
+    } else if (name == limitOptionName) {
+        limitChosen = number != 0 ? 1 : 0;
+        ApplyLevel();
+        return;
+    } else if (name == eloOptionName && number >= weakestLevelElo && number <= strongestLevelElo) {
+        eloChosen = int32_t(number);
+        ApplyLevel();
+        return;
     } else {
         for (SwitchOption& option : switchOptions) {
             if (name != option.name) continue;
@@ -87,4 +121,7 @@ void SetFeatureOption(const std::string& line) {
 void ApplyFeatureOptions() {
     for (const SwitchOption& option : switchOptions)
         if (option.chosen >= 0) SetSettingValue(option.key, option.chosen);
+    ApplyLevel();
 }
+
+bool StrengthLimited() { return CurrentFullStrengthSettings().strengthElo != 0; }

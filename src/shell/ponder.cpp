@@ -98,7 +98,11 @@ namespace {
 int PonderOnce(PlayOutcome& outcome) {
     const PlainMove expected = predictedReply;
     predictedReply = PlainMove{};
+    // At a level the engine does not ponder: the move would get the
+    // level's nodes all the same, only sooner, and a ponder search ended
+    // by them before the reply came would be thrown away.
     if (!ponderWanted || !FullStrengthChosen() || analyzeMode || forceMode || expected.IsNone()) return 0;
+    if (StrengthLimited()) return 0;
     if (engineSide == sideToMove || LineWaiting()) return 0;
     Move reply{};
     if (!BoardFromPlain(expected, reply)) return 0;

@@ -207,6 +207,8 @@ extern int32_t ponderWanted;  // "hard": think on the opponent's time (full stre
 void OfferFullStrengthFeatures();
 void SetFeatureOption(const std::string& line);
 void ApplyFeatureOptions();
+// Full strength plays at a level (the file's strength_elo or the dialog).
+bool StrengthLimited();
 // A mate or stalemate at the root ends the game: the engine stops playing.
 void ActOnSearchEnd(const SearchResult& result);
 void AnswerDrawOffer();

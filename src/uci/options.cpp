@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options a UCI GUI shows in its engine dialog: the table size in
 // megabytes, a button that empties the table, the full-strength engine's
-// threads, lines, pondering and move overhead, and the switch to the
-// classic mode. The keys of the settings file are not listed: they mean
-// little to a UCI player and stay in tinhawk.ini, but a GUI that sends one
-// is still understood; such a value is kept and laid over the file's values
-// at every new game and position, so the file is read first and the GUI's
-// choice wins.
+// threads, lines, pondering, move overhead and strength level, and the
+// switch to the classic mode. The keys of the settings file are not
+// listed: they mean little to a UCI player and stay in tinhawk.ini, but a
+// GUI that sends one is still understood; such a value is kept and laid
+// over the file's values at every new game and position, so the file is
+// read first and the GUI's choice wins.
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -31,6 +31,10 @@ bool hashSet = false;
 bool clearHashRequested = false;
 // "Classic Mode": the design's engine instead of full strength.
 bool classicMode = false;
+// "UCI_LimitStrength" and "UCI_Elo": full strength at a level. The level
+// is kept while the limit is off, as a GUI shows it.
+bool limitStrength = false;
+int32_t levelElo = strongestLevelElo;
 
 struct ChosenValue {
     std::string key;
@@ -99,6 +103,9 @@ void PrintOptions() {
     Emit("option name Ponder type check default false");
     EmitFormat("option name Move Overhead type spin default %lld min 0 max %lld",
                (long long)FullStrengthSettings{}.moveOverheadMs, (long long)maximumMoveOverheadMs);
+    Emit("option name UCI_LimitStrength type check default false");
+    EmitFormat("option name UCI_Elo type spin default %d min %d max %d", int(strongestLevelElo), int(weakestLevelElo),
+               int(strongestLevelElo));
     Emit("option name Classic Mode type check default false");
 }
 
@@ -143,6 +150,21 @@ bool SetOption(const std::string& name, const std::string& value) {
         // The GUI decides when to ponder; the option only says it may.
         bool on = false;
         return ReadSwitch(name, value, on);
+    } else if (SameName(name, "UCI_LimitStrength")) {
+        if (!ReadSwitch(name, value, limitStrength)) return false;
+        wanted.strengthElo = limitStrength ? levelElo : 0;
+    } else if (SameName(name, "UCI_Elo")) {
+        // A GUI may offer its own range: a level beyond the bounds plays
+        // at the nearest one, and says so.
+        if (!ReadWhole(value, number)) {
+            EmitFormat("info string UCI_Elo needs a number, not '%s'", value.c_str());
+            return false;
+        }
+        levelElo = ClampLevelElo(number);
+        if (levelElo != number)
+            EmitFormat("info string UCI_Elo %lld clamped: it takes %d to %d", (long long)number, int(weakestLevelElo),
+                       int(strongestLevelElo));
+        wanted.strengthElo = limitStrength ? levelElo : 0;
     } else if (SameName(name, "Classic Mode")) {
         bool on = false;
         if (!ReadSwitch(name, value, on)) return false;

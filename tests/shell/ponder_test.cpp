@@ -17,6 +17,7 @@
 
 #include "../uci/session.h"
 #include "../uci/ucitest.h"
+#include "play/play.h"
 #include "transcript.h"
 
 namespace {
@@ -86,6 +87,8 @@ TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
         "\nfeature option=\"Move Overhead -spin 30 0 5000\"\n",
         "\nfeature option=\"Resign -check 0\"\n",
         "\nfeature option=\"Offer draws -check 0\"\n",
+        "\nfeature option=\"Limit strength -check 0\"\n",
+        "\nfeature option=\"Strength (Elo) -spin 2700 1200 2700\"\n",
     };
     for (const std::string& line : wanted) {
         EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
@@ -116,6 +119,12 @@ TEST(CecpFullStrength, CoresAndOptionsAcceptedOrRefused) {
         {"option Offer draws=0", ""},
         {"option Move Overhead=100", ""},
         {"option Hash=16", ""},
+        {"option Limit strength=1", ""},
+        {"option Strength (Elo)=1200", ""},
+        {"option Strength (Elo)=2700", ""},
+        {"option Strength (Elo)=1199", "Error (option Strength (Elo)=1199 is out of range or unknown): option"},
+        {"option Strength (Elo)=2701", "Error (option Strength (Elo)=2701 is out of range or unknown): option"},
+        {"option Limit strength=x", "Error (option Limit strength needs a number): option"},
         {"option Hash=x", "Error (option Hash needs a number): option"},
         {"option Foo=1", "Error (option Foo=1 is out of range or unknown): option"},
     };
@@ -162,6 +171,84 @@ TEST(CecpFullStrength, TwoLinesOnTwoThreads) {
     const std::vector<std::string> moves = transcript::LinesStartingWith(run.out, "move ");
     ASSERT_EQ(moves.size(), 1u) << run.out;
     EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen), MoveOf(moves[0], true))) << moves[0];
+}
+
+// ---------------------------------------------------------------------------
+// Strength levels
+// ---------------------------------------------------------------------------
+
+// The nodes of a thinking line (depth, score, time, nodes, line).
+uint64_t ThinkingNodes(const std::string& line) { return std::stoull(Words(line)[3]); }
+
+// The level comes from the settings file's strength_elo, the dialog's
+// switch and Elo (which win over the file), or from nowhere; a game on a
+// ten-second clock then searches the level's nodes at most, or, without a
+// level, many times the nodes of the level it is compared with. The
+// protover given after the game has read the file shows the level in force.
+TEST(CecpLevels, LevelFromFileOrDialog) {
+    struct {
+        const char* name;
+        const char* settings;
+        const char* options;   // before the game
+        std::vector<std::string> args;
+        int level;             // 0: none
+        int shownElo;          // what the dialog's spin shows then
+        const char* told;      // the file's complaint, "" for none
+    } cases[] = {
+        {"file key", "*strength_elo 1500\n", "", fullStrength, 1500, 1500, ""},
+        {"dialog", "", "option Limit strength=1\noption Strength (Elo)=1500\n", fullStrength, 1500, 1500, ""},
+        {"dialog switch alone plays the strongest level", "", "option Limit strength=1\n", fullStrength, 2700, 2700, ""},
+        {"dialog Elo alone sets no level", "", "option Strength (Elo)=1200\n", fullStrength, 0, 1200, ""},
+        {"dialog switch off over the file", "*strength_elo 1500\n", "option Limit strength=0\n", fullStrength, 0, 1500,
+         ""},
+        {"dialog Elo over the file", "*strength_elo 1500\n", "option Strength (Elo)=1200\n", fullStrength, 1200, 1200,
+         ""},
+        {"file below the weakest level", "*strength_elo 800\n", "", fullStrength, 1200, 1200, ""},
+        {"file above the range", "*strength_elo 9000\n", "", fullStrength, 2700, 2700,
+         "ERROR: tinhawk.ini: strength_elo 9000 out of range 0..2700, using 2700"},
+        {"file 0 is full strength", "*strength_elo 0\n", "", fullStrength, 0, 2700, ""},
+        {"classic mode ignores it", "*strength_elo 1200\n", "", {}, 0, 0, ""},
+    };
+    const uint64_t unlimitedAtLeast = 4 * LevelNodes(1500);
+    for (const auto& c : cases) {
+        transcript::Options options;
+        options.args = c.args;
+        const transcript::Result run = transcript::RunWithSettings(
+            std::string("*key_seed 4711\n") + c.settings,
+            std::string("xboard\nprotover 2\n") + c.options +
+                "new\npost\nlevel 40 0:10 0\ntime 1000\notim 1000\ngo\nprotover 2\n",
+            options);
+        EXPECT_FALSE(run.timedOut) << c.name;
+        const std::vector<std::string> moves = transcript::LinesStartingWith(run.out, "move ");
+        ASSERT_EQ(moves.size(), 1u) << c.name << "\n" << run.out;
+        EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen), MoveOf(moves[0], true))) << c.name << ": " << moves[0];
+        std::vector<std::string> thinking;
+        std::istringstream text(run.out);
+        std::string line;
+        while (std::getline(text, line))
+            if (IsThinkingLine(line)) thinking.push_back(line);
+        ASSERT_FALSE(thinking.empty()) << c.name;
+        if (c.level != 0) {
+            for (const std::string& t : thinking) EXPECT_LE(ThinkingNodes(t), LevelNodes(c.level)) << c.name << ": " << t;
+            // One line a depth: the level searches one line.
+            EXPECT_EQ(Words(thinking.back())[0], std::to_string(thinking.size())) << c.name;
+        } else {
+            EXPECT_GT(ThinkingNodes(thinking.back()), unlimitedAtLeast) << c.name << ": " << thinking.back();
+        }
+        const std::vector<std::string> errors = transcript::LinesStartingWith(run.out, "ERROR");
+        EXPECT_EQ(errors, c.told[0] ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.name;
+        if (c.args.empty()) continue;
+        // The second protover, after the game read the file.
+        const std::string shown = run.out.substr(run.out.rfind("\nfeature colors=1"));
+        const bool limited = c.level != 0;
+        const int elo = c.shownElo;
+        EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Limit strength -check " + std::to_string(limited) + "\"\n"), 1)
+            << c.name << "\n" << shown;
+        EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Strength (Elo) -spin " + std::to_string(elo) +
+                                               " 1200 2700\"\n"),
+                  1)
+            << c.name << "\n" << shown;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +387,34 @@ TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
     const long long took = engine.Lines()[size_t(pong)].atMs - askedAt;
     std::cout << "[ measured ] pong after easy: " << took << " ms\n";
     EXPECT_LT(took, promptMs);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitForExit(10000), 0);
+}
+
+// At a level the engine does not think on the opponent's time, even
+// after "hard": nothing follows its move, and its next move comes from a
+// search of its own turn within the level.
+TEST(CecpPonder, NoPonderingAtALevel) {
+    Session engine("*strength_elo 1500\n", fullStrength);
+    const int first = FirstEngineMove(engine, "hard");
+    ASSERT_GE(first, 0) << "no first move";
+    engine.Drain(1500);
+    for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
+        EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
+    const std::string engineMove = MoveOf(engine.Lines()[size_t(first)].text, true);
+    const std::vector<std::string> replies = ucitest::LegalMoves(startFen, {engineMove});
+    ASSERT_FALSE(replies.empty());
+    const size_t before = engine.Count();
+    engine.Send(replies.front());
+    const int second = engine.WaitFor("move ", moveWaitMs, before);
+    ASSERT_GE(second, 0) << "no move after the reply";
+    EXPECT_TRUE(Contains(ucitest::LegalMoves(startFen, {engineMove, replies.front()}),
+                         MoveOf(engine.Lines()[size_t(second)].text, true)));
+    for (size_t i = before; i < size_t(second); i++) {
+        if (IsThinkingLine(engine.Lines()[i].text)) {
+            EXPECT_LE(ThinkingNodes(engine.Lines()[i].text), LevelNodes(1500)) << engine.Lines()[i].text;
+        }
+    }
     engine.Send("quit");
     EXPECT_EQ(engine.WaitForExit(10000), 0);
 }

@@ -276,6 +276,11 @@ TEST(UciPonder, PonderhitOnALowClockAnswersSoon) { PonderThenHit("", "full stren
 TEST(UciPonder, PonderhitOnALowClockAnswersSoonInTheClassicMode) {
     PonderThenHit("setoption name Classic Mode value true", "classic");
 }
+// At a strength level the ponder search ends at the level's nodes, long
+// before the hit: the bestmove still waits for it.
+TEST(UciPonder, PonderhitAtALevelAnswersSoon) {
+    PonderThenHit("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1500", "level 1500");
+}
 
 // A ponder search waits for the GUI, so whatever else the GUI sends before
 // "ponderhit" or "stop" must not leave it waiting for ever: an unknown line
