@@ -71,6 +71,10 @@ bool PeekInputLine(std::string& line) {
     return true;
 }
 
+void WaitForInputLine() {
+    while (!inputEnded && readAhead.find('\n') == std::string::npos) ReadMoreInput();
+}
+
 void DropInputLine() {
     const size_t lineEnd = readAhead.find('\n');
     readAhead.erase(0, lineEnd == std::string::npos ? readAhead.size() : lineEnd + 1);

@@ -155,6 +155,8 @@ int MoveNowAsked();
 // Reads what is waiting without blocking; the first whole line read ahead
 // (its line end taken off), or false when no whole line is there yet.
 bool PeekInputLine(std::string& line);
+// Waits until a whole line has been read ahead, or the input has ended.
+void WaitForInputLine();
 // Takes the first line read ahead out of the input.
 void DropInputLine();
 // Nothing more will come: the end of input, and no whole line is left.

@@ -120,6 +120,12 @@ int PonderOnce(PlayOutcome& outcome) {
     limits.ponderHitAsked = PonderHit;
     limits.stopAsked = PonderStop;
     outcome = SearchFullStrength(MakeSearchRequest(maxDepth), limits);
+    // A search that ran to its last depth before the reply came keeps its
+    // result for a hit, as a search still running would.
+    while (!hit && !missed) {
+        WaitForInputLine();
+        LookAtInput();
+    }
     if (!hit) {
         UnmakeMove();
         return 0;

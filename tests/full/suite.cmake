@@ -23,8 +23,9 @@ set_tests_properties(full.engine-bench PROPERTIES LABELS "full;bench" COST 100 T
 
 # Games and an analysis session through the real xboard against fairymax in
 # full strength: every move legal and the first move of its last thinking
-# line, nothing lost on time, "st" kept.
-foreach(xboardMode match fixed-time analysis)
+# line, nothing lost on time, "st" kept; and games with pondering (xboard's
+# -ponder), ponder hits and misses both seen, no move while pondering.
+foreach(xboardMode match fixed-time analysis ponder)
   add_test(NAME full.xboard-${xboardMode}
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/shell/xboard_match.sh $<TARGET_FILE:tinhawk> ${xboardMode}
                    ${CMAKE_SOURCE_DIR}/tests/full/full_strength.ini)

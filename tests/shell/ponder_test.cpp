@@ -289,13 +289,15 @@ constexpr int moveWaitMs = 60000;  // a move on a one-minute clock, on a loaded 
 constexpr int promptMs = 3000;
 
 // A game on a one-minute clock in which the engine plays White's first
-// move; returns the index of its "move" line, -1 when none came.
-int FirstEngineMove(Session& engine, const std::string& mode) {
+// move; returns the index of its "move" line, -1 when none came. A depth
+// limit ("sd N"), if given, holds for the ponder searches too.
+int FirstEngineMove(Session& engine, const std::string& mode, int depth = 0) {
     engine.Send("xboard");
     engine.Send("protover 2");
     if (engine.WaitFor("feature done=1", 10000) < 0) return -1;
-    for (const char* line : {"new", mode.c_str(), "post", "level 40 1 0", "time 6000", "otim 6000", "go"})
-        engine.Send(line);
+    for (const char* line : {"new", mode.c_str(), "post", "level 40 1 0"}) engine.Send(line);
+    if (depth > 0) engine.Send("sd " + std::to_string(depth));
+    for (const char* line : {"time 6000", "otim 6000", "go"}) engine.Send(line);
     return engine.WaitFor("move ", moveWaitMs);
 }
 
@@ -323,10 +325,11 @@ int ThinkingLines(const Session& engine, size_t from, size_t to, int depth) {
 
 // After the engine's move it ponders; xboard's clocks and then a reply
 // (the expected one or another) get a legal next move, and nothing that
-// looks like a move appears before the reply is sent.
-void PonderThenReply(bool expected, const char* what) {
+// looks like a move appears before the reply is sent. With a small depth
+// limit the ponder search has ended before the reply comes.
+void PonderThenReply(bool expected, const char* what, int depth = 0) {
     Session engine("", fullStrength);
-    const int first = FirstEngineMove(engine, "hard");
+    const int first = FirstEngineMove(engine, "hard", depth);
     ASSERT_GE(first, 0) << what << ": no first move";
     const std::string engineMove = MoveOf(engine.Lines()[size_t(first)].text, true);
     ASSERT_TRUE(Contains(ucitest::LegalMoves(startFen), engineMove)) << what << ": " << engineMove;
@@ -370,6 +373,10 @@ void PonderThenReply(bool expected, const char* what) {
 
 TEST(CecpPonder, ExpectedReplyGetsALegalMove) { PonderThenReply(true, "hit"); }
 TEST(CecpPonder, OtherReplyGetsALegalMove) { PonderThenReply(false, "miss"); }
+// A ponder search that reached its depth before the reply keeps its result
+// for the hit (it used to be dropped and the same search run again).
+TEST(CecpPonder, ExpectedReplyAfterTheLastDepthKeepsTheSearch) { PonderThenReply(true, "hit at sd 6", 6); }
+TEST(CecpPonder, OtherReplyAfterTheLastDepthSearchesAfresh) { PonderThenReply(false, "miss at sd 6", 6); }
 
 // After "easy" the engine does not think on the opponent's time: nothing
 // follows its move, and a line sent then is answered at once.

@@ -13,6 +13,11 @@
 #   xboard_match.sh ENGINE game [INI]  one short game from the start; INI, if given,
 #                                      is the engine's tinhawk.ini
 #   xboard_match.sh ENGINE fixed-time  one game at a second per move ("st")
+#   xboard_match.sh ENGINE ponder [INI] two games from the start with pondering on
+#                                      (xboard's -ponder, "hard"): the engine
+#                                      thinks on the opponent's time, ponder hits
+#                                      and misses both seen, and neither side
+#                                      loses on time
 #
 # ENGINE may carry switches after the binary, as a plugin file's command
 # line does ("/usr/games//tinhawk --full-strength"); an engine started with
@@ -20,7 +25,8 @@
 #
 # A game fails the test when it ends by an illegal move, a false claim, a
 # time forfeit of TinHawk, a crash or disconnect, without a result, or when
-# the match hangs. Every mode's debug log then goes through check_debug_log.
+# the match hangs. Every mode's debug log then goes through check_debug_log,
+# which also fails a move sent out of turn or twice in one turn.
 # On failure the PGN and xboard's debug log are kept and their paths and
 # tails printed.
 set -u
@@ -78,9 +84,10 @@ check_debug_log() {
     if [[ " $switches " == *" --full-strength "* ]]; then
         grep -Fq '<first : [tinhawk] full strength = 1' "$debug" || fail "started with --full-strength, TinHawk did not play in full strength"
     fi
-    awk -v maxMoveMs="${maxMoveMs:-0}" -f "$(dirname "$0")/xboard_checks.awk" "$debug" > "$work/checks" ||
-        fail "what xboard saw of the engine's thinking: $(cat "$work/checks")"
+    awk -v maxMoveMs="${maxMoveMs:-0}" -v wantPonder="${wantPonder:-0}" -f "$(dirname "$0")/xboard_checks.awk" "$debug" \
+        > "$work/checks" || fail "what xboard saw of the engine's thinking: $(cat "$work/checks")"
     cat "$work/checks"
+    check_turns
     return 0
 }
 
@@ -93,6 +100,17 @@ match)
     ;;
 game)
     play_games 1 90 -tc 0:06 -mps 40 -adjudicateDrawMoves 40
+    ;;
+ponder)
+    # xboard sends "hard" and lets the engine think while Fairy-Max does.
+    # 40 moves in 10 s leave the opponent time enough to think, so that
+    # TinHawk's ponder searches get deep. The two engines now think at the
+    # same time on the machine's cores: Fairy-Max's time forfeit fails the
+    # test too.
+    wantPonder=1
+    strictClocks=1
+    play_games 2 150 -tc 0:10 -mps 40 -adjudicateDrawMoves 60 -ponder
+    grep -Eq '>first : hard$' "$debug" || fail "xboard sent no hard"
     ;;
 fixed-time)
     # xboard's -st is in minutes:seconds; it sends "st 1", then the clocks

@@ -16,7 +16,14 @@
 #                                        check_games GAMES
 #   check_games GAMES                    every game of the PGN ended
 #                                        normally, none lost on time by
-#                                        TinHawk, and TinHawk played each
+#                                        TinHawk (by either side when the
+#                                        caller sets strictClocks=1), and
+#                                        TinHawk played each
+#   check_turns                          TinHawk (or its adapter) moved only
+#                                        on its turn, once a turn, and
+#                                        thought on the opponent's time only
+#                                        after "hard"; with wantPonder=1 it
+#                                        did so (xboard_turns.awk)
 #   check_engines                        fails, naming the engine, when
 #                                        xboard lost one of them (it died,
 #                                        closed its pipe or did not start)
@@ -26,6 +33,7 @@
 # a shared folder such as /tmp would let other programs' files into the game.
 
 opponent=${opponent:-$(readlink -f "$(dirname "${BASH_SOURCE[0]}")")/fairymax.sh}
+turnsChecks=$(readlink -f "$(dirname "${BASH_SOURCE[0]}")/../shell/xboard_turns.awk")
 
 set_match_options() {
     local first=$1
@@ -84,13 +92,28 @@ check_games() {
             *Forfeit*|*[Ii]llegal*|*False*|*disconnect*|*terminated*|*exited*|*crash*|*abort*)
                 fail "game ended abnormally: $white vs $black: $reason" ;;
         esac
-        # A time forfeit by TinHawk: the winner is the other side.
+        # A time forfeit by TinHawk: the winner is the other side. When
+        # TinHawk thinks on the opponent's time, the opponent's forfeit
+        # counts too: the two share the machine's cores.
+        local loser=""
         case "$reason" in
-            "White wins on time"*) [[ "$black" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
-            "Black wins on time"*) [[ "$white" == *TinHawk* ]] && fail "TinHawk lost on time: $reason" ;;
+            "White wins on time"*) loser=$black ;;
+            "Black wins on time"*) loser=$white ;;
         esac
+        if [ -n "$loser" ]; then
+            [[ "$loser" == *TinHawk* ]] && fail "TinHawk lost on time: $white vs $black: $reason"
+            [ "${strictClocks:-0}" = 1 ] && fail "the opponent $loser lost on time: $white vs $black: $reason"
+        fi
     done < "$work/results"
     [ "$ours" -eq "$expected" ] || fail "TinHawk played $ours of $expected games"
+    return 0
+}
+
+check_turns() {
+    [ -f "$debug" ] || fail "no debug log written"
+    awk -v wantPonder="${wantPonder:-0}" -f "$turnsChecks" "$debug" \
+        > "$work/turns" || fail "when TinHawk moved and thought: $(cat "$work/turns")"
+    cat "$work/turns"
     return 0
 }
 

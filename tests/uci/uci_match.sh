@@ -8,13 +8,19 @@
 #   uci_match.sh ENGINE polyglot-positions  two games from set-up positions (castling
 #                                           rights on both sides, sent as FEN), one
 #                                           with TinHawk White, one with it Black
+#   uci_match.sh ENGINE polyglot-ponder     two games from the start through polyglot
+#                                           with pondering on (xboard's -ponder):
+#                                           polyglot's "go ... ponder", "ponderhit"
+#                                           and "stop" must reach the engine
 #   uci_match.sh ENGINE uci2wb              one game from the start through uci2wb
 #
 # A game fails the test when it ends by an illegal move, a false claim, a
 # time forfeit of TinHawk, a crash or disconnect, or without a result; the
 # adapter's log (polyglot's log file, or the lines uci2wb relays in its
 # debug mode) must hold no unknown command, error or illegal move, and the
-# engine must have been spoken to in UCI. On failure the logs are kept.
+# engine must have been spoken to in UCI. In every mode the adapter moves
+# only on TinHawk's turn (xboard_turns.awk over xboard's debug log). On
+# failure the logs are kept.
 set -u
 
 engine=$(readlink -f "$1")
@@ -96,10 +102,53 @@ check_adapter_log() {
     return 0
 }
 
+# Searches on the opponent's time, as polyglot runs them: "go ... ponder"
+# after each of TinHawk's moves, then "ponderhit" when the opponent played
+# the move expected, or "stop" (and a new search) when not. Every bestmove
+# answers the oldest search not yet answered (a stopped ponder search's may
+# come after the next "go"), and a ponder search answers only once
+# released by ponderhit or stop. Both endings must have happened.
+check_ponder_log() {
+    local log=$1
+    grep -Eq 'Adapter->Engine: setoption name Ponder value true$' "$log" ||
+        fail "polyglot did not switch the engine's Ponder option on"
+    awk '
+        / Adapter->Engine: go( |$)/ {
+            n++; ponder[n] = $0 ~ / ponder( |$)/; released[n] = !ponder[n]; if (ponder[n]) ponders++
+        }
+        / Adapter->Engine: ponderhit$/ {
+            if (n == 0 || !ponder[n] || released[n]) { print "ponderhit with no ponder search running: " $0; faults++ }
+            else { released[n] = 1; hits++ }
+        }
+        / Adapter->Engine: stop$/ { if (n > 0 && ponder[n] && !released[n]) { released[n] = 1; stops++ } }
+        / Engine->Adapter: bestmove / {
+            if (head >= n) { print "bestmove with no search to answer: " $0; faults++; next }
+            head++
+            if (!released[head]) { print "bestmove while pondering, before ponderhit or stop: " $0; faults++ }
+        }
+        END {
+            if (ponders == 0) { print "polyglot never sent go ponder"; faults++ }
+            else if (hits == 0) { print "no ponderhit: the opponent never played the move expected"; faults++ }
+            else if (stops == 0) { print "no ponder search stopped: the opponent always played the move expected"; faults++ }
+            printf "pondering: %d ponder searches, %d ponderhit, %d stopped; %d faults\n", ponders, hits, stops, faults
+            exit faults > 0
+        }
+    ' "$log" > "$work/ponder" || fail "what polyglot and TinHawk said about pondering: $(cat "$work/ponder")"
+    cat "$work/ponder"
+}
+
 # Short clocks, 40 moves in 10 seconds, games adjudicated after 40 moves.
 case "$mode" in
 polyglot|uci2wb)
     play_games 1 120 -tc 0:10 -mps 40 -adjudicateDrawMoves 40
+    ;;
+polyglot-ponder)
+    # As in the CECP ponder games: TinHawk thinks while Fairy-Max does, so
+    # the opponent's time forfeit fails the test too.
+    wantPonder=1
+    strictClocks=1
+    play_games 2 150 -tc 0:10 -mps 40 -adjudicateDrawMoves 60 -ponder
+    check_ponder_log "$adapterLog"
     ;;
 polyglot-positions)
     cat > "$work/positions.fen" << 'EOF'
@@ -121,6 +170,8 @@ else
     grep -E '[<>]first : ' "$debug" > "$adapterLog"
     check_adapter_log "$adapterLog" "<first : # engine said: " "<first : # "
 fi
+
+check_turns
 
 echo "PASS ($mode)"
 if [ -n "${TINHAWK_XBOARD_KEEP:-}" ]; then echo "kept: $work"; else rm -rf "$work"; fi
