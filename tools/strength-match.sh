@@ -8,7 +8,7 @@
 # not a test: run it alone on the machine, since anything beside it changes
 # the clocks both engines see.
 #
-#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] [--elo N] MATCH...
+#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] [--rounds R] [--elo N] MATCH...
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
@@ -19,7 +19,9 @@
 #   all        the first four above, one after the other
 # --games and --tc replace the defaults of every match named; --from K
 # starts at the K-th opening (1 by default), to finish a match that was cut
-# short with the openings it had not reached. --elo N plays TinHawk's full
+# short with the openings it had not reached. --rounds R plays each opening
+# R times with both colours, one after the other (1 by default), for
+# matches longer than twice the openings. --elo N plays TinHawk's full
 # strength at the level N in every match (the settings file's strength_elo;
 # the engine takes levels beyond its range as the nearest one and says so
 # in xboard's debug log), to calibrate the levels; the other TinHawk of the
@@ -34,6 +36,7 @@ engine=$here/../build/tinhawk
 games=""
 tc=""
 from=1
+rounds=1
 previous=""
 elo=0
 matches=()
@@ -43,6 +46,7 @@ while [ $# -gt 0 ]; do
         --games) games=$2; shift 2 ;;
         --tc) tc=$2; shift 2 ;;
         --from) from=$2; shift 2 ;;
+        --rounds) rounds=$2; shift 2 ;;
         --previous) previous=$(readlink -f "$2"); shift 2 ;;
         --elo) elo=$2; shift 2 ;;
         all) matches+=(classic fairymax phalanx gnuchess); shift ;;
@@ -87,7 +91,7 @@ trap stop_xvfb EXIT
 # The openings as a plain FEN file (xboard does not wrap it: a match takes
 # at most two games a position).
 openings=$here/../tests/data/openings.epd
-positions=$(($(grep -vc '^#' "$openings") - from + 1))
+positions=$((($(grep -vc '^#' "$openings") - from + 1) * rounds))
 
 # The settings both TinHawk folders share: resignation, draw offers and
 # insufficient-material claims on (repetition and fifty-move claims are
@@ -121,7 +125,7 @@ run_match() {
         printf '*full_strength 1\n'
         if [ "$elo" -ne 0 ]; then printf '*strength_elo %d\n' "$elo"; fi
     } > "$work/first/tinhawk.ini"
-    grep -v '^#' "$openings" | tail -n +"$from" | awk '{ print $1, $2, $3, $4, "0 1" }' > "$work/openings.fen"
+    grep -v '^#' "$openings" | tail -n +"$from" | awk -v rounds="$rounds" '{ for (i = 0; i < rounds; i++) print $1, $2, $3, $4, "0 1" }' > "$work/openings.fen"
     second_dir=$work/second
     case $match in
         classic) second=$engine; common_settings > "$work/second/tinhawk.ini" ;;
