@@ -152,7 +152,7 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     pvLength_[ply] = ply;
     if (ply > 0 && (position_.IsDraw(rootPly_) || position_.InsufficientMaterial())) return 0;
     const bool inCheck = position_.InCheck();
-    if (ply >= maxSearchPly) return inCheck ? 0 : Evaluate(position_);
+    if (ply >= maxSearchPly) return inCheck ? 0 : Evaluate(position_, pawnTable_);
 
     // Table: any stored result is at least as deep as this.
     const uint64_t key = position_.Key();
@@ -166,7 +166,7 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     int best = -mateValue + ply;
     int standPat = 0;
     if (!inCheck) {
-        standPat = found ? hit.eval : Evaluate(position_);
+        standPat = found ? hit.eval : Evaluate(position_, pawnTable_);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -217,7 +217,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     // 1. Draws, and mate-distance pruning: no line here beats a mate found nearer the root.
     if (!root) {
         if (position_.IsDraw(rootPly_) || position_.InsufficientMaterial()) return 0;
-        if (ply >= maxSearchPly) return position_.InCheck() ? 0 : Evaluate(position_);
+        if (ply >= maxSearchPly) return position_.InCheck() ? 0 : Evaluate(position_, pawnTable_);
         if (features_.mateDistancePruning) {
             alpha = std::max(alpha, -mateValue + ply);
             beta = std::min(beta, mateValue - ply - 1);
@@ -247,7 +247,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     int eval = 0;
     int rawEval = 0;
     if (!inCheck) {
-        rawEval = found ? hit.eval : Evaluate(position_);
+        rawEval = found ? hit.eval : Evaluate(position_, pawnTable_);
         eval = rawEval;
         if (found) {
             const int score = ScoreFromTable(hit.score, ply);
