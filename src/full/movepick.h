@@ -57,6 +57,10 @@ public:
     // The move last handed out is a capture that loses material by the
     // exchange (only outside check, where such captures come last).
     bool BadCapture() const { return stage_ == Stage::BadCaptures; }
+    // The moves generated and not yet handed out, in no particular order
+    // (so that the search can fetch what it will need of them ahead).
+    const Move* PendingBegin() const { return moves_ + current_; }
+    const Move* PendingEnd() const { return moves_ + end_; }
 
 private:
     enum class Stage : uint8_t {

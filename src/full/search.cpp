@@ -176,7 +176,21 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     Move bestMove;
     int legal = 0;
     MovePicker picker(position_, buffers_[ply]);
+    bool fetched = false;
     while (const Move m = picker.Next()) {
+        // The table's buckets of the other moves worth trying, fetched once
+        // the list is made: a child of quiescence is searched so quickly
+        // that a fetch at its own move comes too late to hide the memory's
+        // latency.
+        if (!fetched && features_.table) {
+            fetched = true;
+            const auto worthTrying = [&](Move x) {
+                return inCheck || x.IsPromotion() || standPat + VictimValue(position_, x) + 200 > alpha;
+            };
+            if (worthTrying(m)) table_.Prefetch(position_.KeyAfter(m));
+            for (const Move* other = picker.PendingBegin(); other != picker.PendingEnd(); other++)
+                if (worthTrying(*other)) table_.Prefetch(position_.KeyAfter(*other));
+        }
         if (!inCheck) {
             // Underpromotions never matter here.
             if (m.IsPromotion() && m.Promoted() != Queen) continue;
