@@ -330,6 +330,12 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         // Once the quiet moves are pruned, one that gives no check goes
         // whether it is legal or not: no need to ask.
         if (pruningQuiets && quiet && !killer && !position_.GivesCheck(m)) continue;
+        // The captures' (or evasions') buckets ahead, as in quiescence.
+        if (picker.TakeNewCaptures() && features_.table) {
+            table_.Prefetch(position_.KeyAfter(m));
+            for (const Move* other = picker.PendingBegin(); other != picker.PendingEnd(); other++)
+                table_.Prefetch(position_.KeyAfter(*other));
+        }
         if (!position_.IsLegal(m)) continue;
         legal++;
 
