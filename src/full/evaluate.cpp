@@ -170,6 +170,29 @@ TINHAWK_EVAL_INLINE void EvaluatePawnStructure(const Weights& w, const Bitboard*
     info.passers[us] = passers;
 }
 
+// The passed pawns of EvaluatePawnStructure's loop, by whole bitboards:
+// for a hit of the pawn table, whose entries are kept small (a key and a
+// sum) so that more of them stay in the cache. A pawn is passed when no
+// enemy pawn stands ahead of it on its file or the two beside (it is below
+// the spread of the squares below the enemy pawns) and no own pawn ahead
+// on its file.
+TINHAWK_EVAL_INLINE Bitboard SouthFill(Bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | (b >> 32);
+}
+TINHAWK_EVAL_INLINE Bitboard NorthFill(Bitboard b) {
+    b |= b << 8;
+    b |= b << 16;
+    return b | (b << 32);
+}
+TINHAWK_EVAL_INLINE Bitboard Spread(Bitboard b) { return b | ShiftEast(b) | ShiftWest(b); }
+TINHAWK_EVAL_INLINE void Passers(const Bitboard* pawns, PawnInfo& info) {
+    const Bitboard white = pawns[White], black = pawns[Black];
+    info.passers[White] = white & ~Spread(SouthFill(black >> 8)) & ~SouthFill(white >> 8);
+    info.passers[Black] = black & ~Spread(NorthFill(white << 8)) & ~NorthFill(black << 8);
+}
+
 // The passed pawns' terms that are not the pawns' alone: a free next
 // square and the kings' distances to it, more the further the pawn is.
 template <Color us, class S>
@@ -283,7 +306,7 @@ void TraceMaterial(const Position& pos, const Weights& w, TracingScore& score) {
 }
 
 template <class S>
-TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* trace) {
+TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* trace, PawnTable* pawnTable) {
     const Weights& w = pos.GetWeights();
     if constexpr (tracing<S>) {
         std::memset(trace, 0, sizeof *trace);
@@ -303,8 +326,30 @@ TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* t
     PawnInfo pawnInfo;
     pawnInfo.attacks[White] = PawnAttacksOf(White, pawns[White]);
     pawnInfo.attacks[Black] = PawnAttacksOf(Black, pawns[Black]);
-    EvaluatePawnStructure<White>(w, pawns, pawnInfo, score);
-    EvaluatePawnStructure<Black>(w, pawns, pawnInfo, score);
+    if constexpr (tracing<S>) {
+        EvaluatePawnStructure<White>(w, pawns, pawnInfo, score);
+        EvaluatePawnStructure<Black>(w, pawns, pawnInfo, score);
+    } else if (pawnTable == nullptr) {
+        EvaluatePawnStructure<White>(w, pawns, pawnInfo, score);
+        EvaluatePawnStructure<Black>(w, pawns, pawnInfo, score);
+    } else {
+        // The structure's sum is added in one piece: integer sums in any
+        // order, so the score is the same as when the terms are added here.
+        const uint64_t pawnKey = pos.PawnKey();
+        PawnTable::Entry& entry = pawnTable->Slot(pawnKey, &w);
+        if (entry.key != pawnKey) {
+            Score structure;
+            EvaluatePawnStructure<White>(w, pawns, pawnInfo, structure);
+            EvaluatePawnStructure<Black>(w, pawns, pawnInfo, structure);
+            entry.key = pawnKey;
+            entry.mg = structure.mg;
+            entry.eg = structure.eg;
+        } else {
+            Passers(pawns, pawnInfo);
+        }
+        score.mg += entry.mg;
+        score.eg += entry.eg;
+    }
 
     // 2. The pieces, and the passed pawns and shelter beside them.
     KingAttack attack[2];
@@ -361,12 +406,22 @@ TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* t
 
 TINHAWK_POPCOUNT_CLONES int Evaluate(const Position& position) {
     Score score;
-    return EvaluateWith(position, score, nullptr);
+    return EvaluateWith(position, score, nullptr, nullptr);
+}
+
+TINHAWK_POPCOUNT_CLONES int Evaluate(const Position& position, PawnTable& pawns) {
+    Score score;
+    return EvaluateWith(position, score, nullptr, &pawns);
+}
+
+void PawnTable::Clear() {
+    // A key that cannot be found in its own slot: no entry holds anything.
+    for (int i = 0; i < entries; i++) table_[i] = Entry{uint64_t(i) + 1, 0, 0};
 }
 
 TINHAWK_POPCOUNT_CLONES int EvaluateTraced(const Position& position, EvalTrace& trace) {
     TracingScore score;
-    return EvaluateWith(position, score, &trace);
+    return EvaluateWith(position, score, &trace, nullptr);
 }
 
 }  // namespace full

@@ -4,6 +4,8 @@
 // evaluation that fills it. Scores are centipawns for the side to move.
 #pragma once
 
+#include <cstdint>
+
 #include "full/bitboard.h"
 #include "full/weights.h"
 
@@ -13,6 +15,44 @@ class Position;
 
 // Static score of the position for the side to move (also in engine.h).
 int Evaluate(const Position& position);
+
+// What the pawns alone add to the evaluation, by pawn key: each searcher
+// keeps one, since a search meets few pawn formations many times. The
+// score with the table is the score without it, to the centipawn; entries
+// belong to one weights record, and the table forgets them all when the
+// position's record changes.
+class PawnTable {
+public:
+    // The passed pawns, which the evaluation needs too, are not kept: they
+    // take a few shifts to find again, and a small entry more of them in
+    // the cache.
+    struct Entry {
+        uint64_t key;
+        int mg, eg;  // the structure's sum, White less Black
+    };
+    static constexpr int entries = 1 << 13;
+
+    PawnTable() { Clear(); }
+    void Clear();
+    // The entry of the key's slot for this weights record (the table is
+    // emptied first when the record is another than last time); it holds
+    // the key's formation only when its key is the same.
+    Entry& Slot(uint64_t pawnKey, const Weights* record) {
+        if (record != record_) {
+            Clear();
+            record_ = record;
+        }
+        return table_[pawnKey & (entries - 1)];
+    }
+
+private:
+    Entry table_[entries];
+    const Weights* record_ = nullptr;
+};
+
+// The same score as Evaluate, with the pawns' terms from the table when it
+// has them (and stored there when not).
+int Evaluate(const Position& position, PawnTable& pawns);
 
 // What the evaluation added up, so that a tuner can recompute its score for
 // any weights without the position: the score is linear in every pair of

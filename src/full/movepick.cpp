@@ -74,6 +74,7 @@ Move MovePicker::Next() {
                 end_ = position_.GenerateCaptures(moves_);
                 for (int i = 0; i < end_; i++) scores_[i] = CaptureOrder(moves_[i]);
                 current_ = 0;
+                newCaptures_ = true;
                 stage_ = Stage::GoodCaptures;
                 break;
 
@@ -170,6 +171,7 @@ Move MovePicker::Next() {
                     scores_[i] = score;
                 }
                 current_ = 0;
+                newCaptures_ = true;
                 stage_ = Stage::Evasions;
                 break;
             }

@@ -57,6 +57,17 @@ public:
     // The move last handed out is a capture that loses material by the
     // exchange (only outside check, where such captures come last).
     bool BadCapture() const { return stage_ == Stage::BadCaptures; }
+    // The moves generated and not yet handed out, in no particular order
+    // (so that the search can fetch what it will need of them ahead).
+    const Move* PendingBegin() const { return moves_ + current_; }
+    const Move* PendingEnd() const { return moves_ + end_; }
+    // True once after the captures (or the evasions) have been generated:
+    // the move just handed out was the first of them.
+    bool TakeNewCaptures() {
+        const bool fresh = newCaptures_;
+        newCaptures_ = false;
+        return fresh;
+    }
 
 private:
     enum class Stage : uint8_t {
@@ -81,6 +92,7 @@ private:
     Move special_[3];
     int specialCount_ = 0;
     bool orderQuiets_ = true;
+    bool newCaptures_ = false;
     int current_ = 0;
     int end_ = 0;
     int badCount_ = 0;

@@ -465,6 +465,27 @@ void Position::MakeMove(Move m, bool givesCheck) {
     s.checkInfoReady = false;
 }
 
+uint64_t Position::KeyAfter(Move m) const {
+    const StateInfo& s = st();
+    const int from = m.From(), to = m.To();
+    const MoveKind kind = m.Kind();
+    const Piece piece = board_[from];
+    uint64_t key = s.key ^ zobrist.side ^ zobrist.piece[piece][from] ^ zobrist.piece[piece][to];
+    if (s.enPassant >= 0) key ^= zobrist.enPassant[FileOf(s.enPassant)];
+    if (kind == KingCastle || kind == QueenCastle) {
+        const Piece rook = MakePiece(side_, Rook);
+        key ^= zobrist.piece[rook][CastleRookFrom(to)] ^ zobrist.piece[rook][CastleRookTo(to)];
+    } else if (kind == EnPassantMove) {
+        key ^= zobrist.piece[MakePiece(~side_, Pawn)][to ^ 8];
+    } else {
+        // An empty square's code hashes to nothing.
+        key ^= zobrist.piece[board_[to]][to];
+        if (m.IsPromotion()) key ^= zobrist.piece[piece][to] ^ zobrist.piece[MakePiece(side_, m.Promoted())][to];
+    }
+    const uint8_t castling = s.castling & castlingKept[from] & castlingKept[to];
+    return key ^ zobrist.castling[s.castling] ^ zobrist.castling[castling];
+}
+
 void Position::UnmakeMove() {
     const StateInfo& s = st();
     const Move m = s.move;

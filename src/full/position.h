@@ -161,6 +161,12 @@ public:
     // Whether the legal move m gives check, before it is made.
     bool GivesCheck(Move m) const;
 
+    // The key after the pseudo-legal move m, before it is made, so that its
+    // table entry can be fetched while the move is still being tested and
+    // made. It leaves out an en-passant square the move would open (which
+    // takes a legality test): for a fetch ahead, a miss now and then.
+    uint64_t KeyAfter(Move m) const;
+
     // Make and unmake; givesCheck is GivesCheck(m), passed so that the child
     // knows its check status without a new attack test.
     void MakeMove(Move m, bool givesCheck);

@@ -152,7 +152,7 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     pvLength_[ply] = ply;
     if (ply > 0 && (position_.IsDraw(rootPly_) || position_.InsufficientMaterial())) return 0;
     const bool inCheck = position_.InCheck();
-    if (ply >= maxSearchPly) return inCheck ? 0 : Evaluate(position_);
+    if (ply >= maxSearchPly) return inCheck ? 0 : Evaluate(position_, pawnTable_);
 
     // Table: any stored result is at least as deep as this.
     const uint64_t key = position_.Key();
@@ -166,7 +166,7 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     int best = -mateValue + ply;
     int standPat = 0;
     if (!inCheck) {
-        standPat = found ? hit.eval : Evaluate(position_);
+        standPat = found ? hit.eval : Evaluate(position_, pawnTable_);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -176,7 +176,21 @@ int Searcher::Quiesce(int alpha, int beta, int ply) {
     Move bestMove;
     int legal = 0;
     MovePicker picker(position_, buffers_[ply]);
+    bool fetched = false;
     while (const Move m = picker.Next()) {
+        // The table's buckets of the other moves worth trying, fetched once
+        // the list is made: a child of quiescence is searched so quickly
+        // that a fetch at its own move comes too late to hide the memory's
+        // latency.
+        if (!fetched && features_.table) {
+            fetched = true;
+            const auto worthTrying = [&](Move x) {
+                return inCheck || x.IsPromotion() || standPat + VictimValue(position_, x) + 200 > alpha;
+            };
+            if (worthTrying(m)) table_.Prefetch(position_.KeyAfter(m));
+            for (const Move* other = picker.PendingBegin(); other != picker.PendingEnd(); other++)
+                if (worthTrying(*other)) table_.Prefetch(position_.KeyAfter(*other));
+        }
         if (!inCheck) {
             // Underpromotions never matter here.
             if (m.IsPromotion() && m.Promoted() != Queen) continue;
@@ -217,7 +231,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     // 1. Draws, and mate-distance pruning: no line here beats a mate found nearer the root.
     if (!root) {
         if (position_.IsDraw(rootPly_) || position_.InsufficientMaterial()) return 0;
-        if (ply >= maxSearchPly) return position_.InCheck() ? 0 : Evaluate(position_);
+        if (ply >= maxSearchPly) return position_.InCheck() ? 0 : Evaluate(position_, pawnTable_);
         if (features_.mateDistancePruning) {
             alpha = std::max(alpha, -mateValue + ply);
             beta = std::min(beta, mateValue - ply - 1);
@@ -247,7 +261,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     int eval = 0;
     int rawEval = 0;
     if (!inCheck) {
-        rawEval = found ? hit.eval : Evaluate(position_);
+        rawEval = found ? hit.eval : Evaluate(position_, pawnTable_);
         eval = rawEval;
         if (found) {
             const int score = ScoreFromTable(hit.score, ply);
@@ -316,6 +330,12 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         // Once the quiet moves are pruned, one that gives no check goes
         // whether it is legal or not: no need to ask.
         if (pruningQuiets && quiet && !killer && !position_.GivesCheck(m)) continue;
+        // The captures' (or evasions') buckets ahead, as in quiescence.
+        if (picker.TakeNewCaptures() && features_.table) {
+            table_.Prefetch(position_.KeyAfter(m));
+            for (const Move* other = picker.PendingBegin(); other != picker.PendingEnd(); other++)
+                table_.Prefetch(position_.KeyAfter(*other));
+        }
         if (!position_.IsLegal(m)) continue;
         legal++;
 

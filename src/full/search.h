@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "full/engine.h"
+#include "full/evaluate.h"
 #include "full/movepick.h"
 #include "full/position.h"
 #include "full/table.h"
@@ -141,6 +142,7 @@ private:
     // The quiet move that last refuted a move, by the refuted move's piece and square.
     Move counterMoves_[pieceCodes][64];
     HistoryTable history_;
+    PawnTable pawnTable_;
     Move pvTable_[maxSearchPly + 4][maxSearchPly + 4];
     // Each ply's move lists and the quiet moves it tried.
     MoveBuffer buffers_[maxSearchPly + 4];
