@@ -6,6 +6,7 @@
 // compares them).
 #include "shell/usage.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -58,7 +59,7 @@ void PrintVersion() {
 }
 
 void PrintBenchLine(int index, const char* fen, const char* move, int score, uint64_t nodes) {
-    printf("%2d %-7s %6d %10llu  %s\n", index, move, score, (unsigned long long)nodes, fen);
+    printf("%2d %-7s %6d %10" PRIu64 "  %s\n", index, move, score, nodes, fen);
 }
 
 }  // namespace
@@ -77,10 +78,10 @@ bool RunBenchCommand(int argc, char** argv, int& status) {
         status = 1;
         return true;
     }
-    const unsigned long long nodes = tally.nodes, rate = tally.NodesPerSecond();
-    printf("Nodes searched: %llu  nodes/s: %llu\n", nodes, rate);
+    const uint64_t nodes = tally.nodes, rate = tally.NodesPerSecond();
+    printf("Nodes searched: %" PRIu64 "  nodes/s: %" PRIu64 "\n", nodes, rate);
     // The form distributed testing workers (OpenBench and its kin) read.
-    printf("%llu nodes %llu nps\n", nodes, rate);
+    printf("%" PRIu64 " nodes %" PRIu64 " nps\n", nodes, rate);
     status = 0;
     return true;
 }

@@ -88,7 +88,7 @@ TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
         "\nfeature option=\"Resign -check 0\"\n",
         "\nfeature option=\"Offer draws -check 0\"\n",
         "\nfeature option=\"Limit strength -check 0\"\n",
-        "\nfeature option=\"Strength (Elo) -spin 2700 1200 2700\"\n",
+        "\nfeature option=\"Strength (Elo) -spin 2680 1530 2680\"\n",
     };
     for (const std::string& line : wanted) {
         EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
@@ -120,10 +120,10 @@ TEST(CecpFullStrength, CoresAndOptionsAcceptedOrRefused) {
         {"option Move Overhead=100", ""},
         {"option Hash=16", ""},
         {"option Limit strength=1", ""},
-        {"option Strength (Elo)=1200", ""},
-        {"option Strength (Elo)=2700", ""},
-        {"option Strength (Elo)=1199", "Error (option Strength (Elo)=1199 is out of range or unknown): option"},
-        {"option Strength (Elo)=2701", "Error (option Strength (Elo)=2701 is out of range or unknown): option"},
+        {"option Strength (Elo)=1530", ""},
+        {"option Strength (Elo)=2680", ""},
+        {"option Strength (Elo)=1529", "Error (option Strength (Elo)=1529 is out of range or unknown): option"},
+        {"option Strength (Elo)=2681", "Error (option Strength (Elo)=2681 is out of range or unknown): option"},
         {"option Limit strength=x", "Error (option Limit strength needs a number): option"},
         {"option Hash=x", "Error (option Hash needs a number): option"},
         {"option Foo=1", "Error (option Foo=1 is out of range or unknown): option"},
@@ -195,21 +195,21 @@ TEST(CecpLevels, LevelFromFileOrDialog) {
         int shownElo;          // what the dialog's spin shows then
         const char* told;      // the file's complaint, "" for none
     } cases[] = {
-        {"file key", "*strength_elo 1500\n", "", fullStrength, 1500, 1500, ""},
-        {"dialog", "", "option Limit strength=1\noption Strength (Elo)=1500\n", fullStrength, 1500, 1500, ""},
-        {"dialog switch alone plays the strongest level", "", "option Limit strength=1\n", fullStrength, 2700, 2700, ""},
-        {"dialog Elo alone sets no level", "", "option Strength (Elo)=1200\n", fullStrength, 0, 1200, ""},
-        {"dialog switch off over the file", "*strength_elo 1500\n", "option Limit strength=0\n", fullStrength, 0, 1500,
+        {"file key", "*strength_elo 1700\n", "", fullStrength, 1700, 1700, ""},
+        {"dialog", "", "option Limit strength=1\noption Strength (Elo)=1700\n", fullStrength, 1700, 1700, ""},
+        {"dialog switch alone plays the strongest level", "", "option Limit strength=1\n", fullStrength, 2680, 2680, ""},
+        {"dialog Elo alone sets no level", "", "option Strength (Elo)=1530\n", fullStrength, 0, 1530, ""},
+        {"dialog switch off over the file", "*strength_elo 1700\n", "option Limit strength=0\n", fullStrength, 0, 1700,
          ""},
-        {"dialog Elo over the file", "*strength_elo 1500\n", "option Strength (Elo)=1200\n", fullStrength, 1200, 1200,
+        {"dialog Elo over the file", "*strength_elo 1700\n", "option Strength (Elo)=1530\n", fullStrength, 1530, 1530,
          ""},
-        {"file below the weakest level", "*strength_elo 800\n", "", fullStrength, 1200, 1200, ""},
-        {"file above the range", "*strength_elo 9000\n", "", fullStrength, 2700, 2700,
-         "ERROR: tinhawk.ini: strength_elo 9000 out of range 0..2700, using 2700"},
-        {"file 0 is full strength", "*strength_elo 0\n", "", fullStrength, 0, 2700, ""},
-        {"classic mode ignores it", "*strength_elo 1200\n", "", {}, 0, 0, ""},
+        {"file below the weakest level", "*strength_elo 800\n", "", fullStrength, 1530, 1530, ""},
+        {"file above the range", "*strength_elo 9000\n", "", fullStrength, 2680, 2680,
+         "ERROR: tinhawk.ini: strength_elo 9000 out of range 0..2680, using 2680"},
+        {"file 0 is full strength", "*strength_elo 0\n", "", fullStrength, 0, 2680, ""},
+        {"classic mode ignores it", "*strength_elo 1530\n", "", {}, 0, 0, ""},
     };
-    const uint64_t unlimitedAtLeast = 4 * LevelNodes(1500);
+    const uint64_t unlimitedAtLeast = 4 * LevelNodes(1700);
     for (const auto& c : cases) {
         transcript::Options options;
         options.args = c.args;
@@ -245,7 +245,7 @@ TEST(CecpLevels, LevelFromFileOrDialog) {
         EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Limit strength -check " + std::to_string(limited) + "\"\n"), 1)
             << c.name << "\n" << shown;
         EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Strength (Elo) -spin " + std::to_string(elo) +
-                                               " 1200 2700\"\n"),
+                                               " 1530 2680\"\n"),
                   1)
             << c.name << "\n" << shown;
     }
@@ -343,7 +343,7 @@ void PonderThenReply(bool expected, const char* what, int depth = 0) {
     ASSERT_TRUE(Contains(replies, reply)) << what << ": expected reply '" << reply << "' is not legal";
 
     // The opponent thinks a while; the engine ponders meanwhile.
-    engine.Drain(1500);
+    engine.Drain(1700);
     EXPECT_EQ(engine.WaitFor("move", 0, size_t(first) + 1), -1) << what << ": a move while pondering";
     const size_t beforeReply = engine.Count();
     // The ponder search posts its thinking, from its first iteration on.
@@ -384,7 +384,7 @@ TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
     Session engine("", fullStrength);
     const int first = FirstEngineMove(engine, "easy");
     ASSERT_GE(first, 0) << "no first move";
-    engine.Drain(1500);
+    engine.Drain(1700);
     for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
         EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
     const size_t before = engine.Count();
@@ -402,10 +402,10 @@ TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
 // after "hard": nothing follows its move, and its next move comes from a
 // search of its own turn within the level.
 TEST(CecpPonder, NoPonderingAtALevel) {
-    Session engine("*strength_elo 1500\n", fullStrength);
+    Session engine("*strength_elo 1700\n", fullStrength);
     const int first = FirstEngineMove(engine, "hard");
     ASSERT_GE(first, 0) << "no first move";
-    engine.Drain(1500);
+    engine.Drain(1700);
     for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
         EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
     const std::string engineMove = MoveOf(engine.Lines()[size_t(first)].text, true);
@@ -419,7 +419,7 @@ TEST(CecpPonder, NoPonderingAtALevel) {
                          MoveOf(engine.Lines()[size_t(second)].text, true)));
     for (size_t i = before; i < size_t(second); i++) {
         if (IsThinkingLine(engine.Lines()[i].text)) {
-            EXPECT_LE(ThinkingNodes(engine.Lines()[i].text), LevelNodes(1500)) << engine.Lines()[i].text;
+            EXPECT_LE(ThinkingNodes(engine.Lines()[i].text), LevelNodes(1700)) << engine.Lines()[i].text;
         }
     }
     engine.Send("quit");

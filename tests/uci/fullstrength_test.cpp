@@ -279,7 +279,7 @@ TEST(UciPonder, PonderhitOnALowClockAnswersSoonInTheClassicMode) {
 // At a strength level the ponder search ends at the level's nodes, long
 // before the hit: the bestmove still waits for it.
 TEST(UciPonder, PonderhitAtALevelAnswersSoon) {
-    PonderThenHit("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1500", "level 1500");
+    PonderThenHit("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1700", "level 1700");
 }
 
 // A ponder search waits for the GUI, so whatever else the GUI sends before

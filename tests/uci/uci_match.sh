@@ -143,10 +143,8 @@ polyglot|uci2wb)
     play_games 1 120 -tc 0:10 -mps 40 -adjudicateDrawMoves 40
     ;;
 polyglot-ponder)
-    # As in the CECP ponder games: TinHawk thinks while Fairy-Max does, so
-    # the opponent's time forfeit fails the test too.
+    # As in the CECP ponder games: TinHawk thinks while Fairy-Max does.
     wantPonder=1
-    strictClocks=1
     play_games 2 150 -tc 0:10 -mps 40 -adjudicateDrawMoves 60 -ponder
     check_ponder_log "$adapterLog"
     ;;
