@@ -378,15 +378,23 @@ TEST(CecpPonder, OtherReplyGetsALegalMove) { PonderThenReply(false, "miss"); }
 TEST(CecpPonder, ExpectedReplyAfterTheLastDepthKeepsTheSearch) { PonderThenReply(true, "hit at sd 6", 6); }
 TEST(CecpPonder, OtherReplyAfterTheLastDepthSearchesAfresh) { PonderThenReply(false, "miss at sd 6", 6); }
 
+// The engine's first move after COMMAND; then nothing may follow it for a
+// while (no thinking on the opponent's time). Negative when no move came.
+int FirstMoveThenSilence(Session& engine, const char* command) {
+    const int first = FirstEngineMove(engine, command);
+    if (first < 0) return first;
+    engine.Drain(1700);
+    for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
+        EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
+    return first;
+}
+
 // After "easy" the engine does not think on the opponent's time: nothing
 // follows its move, and a line sent then is answered at once.
 TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
     Session engine("", fullStrength);
-    const int first = FirstEngineMove(engine, "easy");
+    const int first = FirstMoveThenSilence(engine, "easy");
     ASSERT_GE(first, 0) << "no first move";
-    engine.Drain(1700);
-    for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
-        EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
     const size_t before = engine.Count();
     const long long askedAt = engine.Send("ping 7");
     const int pong = engine.WaitFor("pong 7", promptMs + 2000, before);
@@ -403,11 +411,8 @@ TEST(CecpPonder, EasyLeavesTheOpponentsTimeAlone) {
 // search of its own turn within the level.
 TEST(CecpPonder, NoPonderingAtALevel) {
     Session engine("*strength_elo 1700\n", fullStrength);
-    const int first = FirstEngineMove(engine, "hard");
+    const int first = FirstMoveThenSilence(engine, "hard");
     ASSERT_GE(first, 0) << "no first move";
-    engine.Drain(1700);
-    for (size_t i = size_t(first) + 1; i < engine.Count(); i++)
-        EXPECT_TRUE(Words(engine.Lines()[i].text).empty()) << engine.Lines()[i].text;
     const std::string engineMove = MoveOf(engine.Lines()[size_t(first)].text, true);
     const std::vector<std::string> replies = ucitest::LegalMoves(startFen, {engineMove});
     ASSERT_FALSE(replies.empty());
