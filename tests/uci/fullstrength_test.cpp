@@ -216,26 +216,41 @@ std::vector<std::string> TextFrom(const Session& engine, size_t from, size_t to)
     return texts;
 }
 
+// Starts GO (a "go ponder") after 1. e4 e5 and lets it run DRAIN ms, in
+// which no bestmove may come. Returns the first line of the search.
+size_t StartPonder(Session& engine, const std::string& options, const char* go, int drainMs, const char* what) {
+    Begin(engine, options);
+    const size_t start = engine.Count();
+    engine.Send(go);
+    engine.Drain(drainMs);
+    EXPECT_EQ(engine.WaitFor("bestmove", 0, start), -1) << what << ": bestmove before the GUI's line";
+    return start;
+}
+
+// The search's answer at BEST is legal; the engine still answers
+// "isready", then (when ALONE) with no second bestmove, and quits.
+void FinishPonder(Session& engine, size_t start, int best, bool alone, const char* what) {
+    std::vector<std::string> search = TextFrom(engine, start, size_t(best) + 1);
+    ExpectLegalAnswer(search, startFen, {"e2e4", "e7e5"}, what);
+    engine.Send("isready");
+    ASSERT_GE(engine.WaitFor("readyok", 10000, size_t(best)), 0) << what;
+    if (alone) {
+        EXPECT_EQ(engine.WaitFor("bestmove", 0, size_t(best) + 1), -1) << what << ": a second bestmove";
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitForExit(10000), 0) << what;
+}
+
 // "go ponder" on long clocks: no bestmove until "stop", then exactly one,
 // legal, with a legal expected reply.
 void PonderThenStop(const std::string& options, const char* what) {
     Session engine;
-    Begin(engine, options);
-    const size_t start = engine.Count();
-    engine.Send("go ponder wtime 600000 btime 600000");
-    engine.Drain(1500);
-    EXPECT_EQ(engine.WaitFor("bestmove", 0, start), -1) << what << ": bestmove before the stop";
+    const size_t start = StartPonder(engine, options, "go ponder wtime 600000 btime 600000", 1500, what);
     const size_t beforeStop = engine.Count();
     engine.Send("stop");
     const int best = engine.WaitFor("bestmove", promptMs + 3000, beforeStop);
     ASSERT_GE(best, 0) << what << ": no bestmove after the stop";
-    engine.Send("isready");
-    ASSERT_GE(engine.WaitFor("readyok", 10000, size_t(best)), 0);
-    EXPECT_EQ(engine.WaitFor("bestmove", 0, size_t(best) + 1), -1) << what << ": a second bestmove";
-    std::vector<std::string> search = TextFrom(engine, start, size_t(best) + 1);
-    ExpectLegalAnswer(search, startFen, {"e2e4", "e7e5"}, what);
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitForExit(10000), 0);
+    FinishPonder(engine, start, best, true, what);
 }
 
 TEST(UciPonder, StopEndsThePonderSearch) { PonderThenStop("", "full strength"); }
@@ -251,11 +266,7 @@ TEST(UciPonder, StopEndsThePonderSearchInTheClassicMode) {
 // answers soon, legally.
 void PonderThenHit(const std::string& options, const char* what) {
     Session engine;
-    Begin(engine, options);
-    const size_t start = engine.Count();
-    engine.Send("go ponder wtime 200 btime 200");
-    engine.Drain(500);
-    EXPECT_EQ(engine.WaitFor("bestmove", 0, start), -1) << what << ": bestmove before the ponderhit";
+    const size_t start = StartPonder(engine, options, "go ponder wtime 200 btime 200", 500, what);
     const size_t beforeHit = engine.Count();
     const long long hitAt = engine.Send("ponderhit");
     const int best = engine.WaitFor("bestmove", promptMs + 3000, beforeHit);
@@ -263,13 +274,7 @@ void PonderThenHit(const std::string& options, const char* what) {
     const long long took = engine.Lines()[size_t(best)].atMs - hitAt;
     std::cout << "[ measured ] " << what << " bestmove after ponderhit: " << took << " ms\n";
     EXPECT_LT(took, promptMs) << what;
-    std::vector<std::string> search = TextFrom(engine, start, size_t(best) + 1);
-    ExpectLegalAnswer(search, startFen, {"e2e4", "e7e5"}, what);
-    engine.Send("isready");
-    ASSERT_GE(engine.WaitFor("readyok", 10000, size_t(best)), 0);
-    EXPECT_EQ(engine.WaitFor("bestmove", 0, size_t(best) + 1), -1) << what << ": a second bestmove";
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitForExit(10000), 0);
+    FinishPonder(engine, start, best, true, what);
 }
 
 TEST(UciPonder, PonderhitOnALowClockAnswersSoon) { PonderThenHit("", "full strength"); }
@@ -304,11 +309,7 @@ TEST(UciPonder, OtherLinesDuringAPonderSearchDoNotHangIt) {
     };
     for (const PonderInterruption& test : cases) {
         Session engine;
-        Begin(engine, test.options);
-        const size_t start = engine.Count();
-        engine.Send("go ponder wtime 200 btime 200");
-        engine.Drain(500);
-        EXPECT_EQ(engine.WaitFor("bestmove", 0, start), -1) << test.what << ": bestmove before the GUI's line";
+        const size_t start = StartPonder(engine, test.options, "go ponder wtime 200 btime 200", 500, test.what);
         const size_t before = engine.Count();
         for (const char* line : test.lines) engine.Send(line);
         const int best = engine.WaitFor("bestmove", promptMs + 3000, before);
@@ -317,12 +318,8 @@ TEST(UciPonder, OtherLinesDuringAPonderSearchDoNotHangIt) {
             const int unknown = engine.WaitFor(std::string("info string unknown command: ") + test.unknownWord, 0, before);
             EXPECT_GE(unknown, 0) << test.what << ": the unknown line was not named";
         }
-        std::vector<std::string> search = TextFrom(engine, start, size_t(best) + 1);
-        ExpectLegalAnswer(search, startFen, {"e2e4", "e7e5"}, test.what);
-        engine.Send("isready");
-        ASSERT_GE(engine.WaitFor("readyok", 10000, size_t(best)), 0) << test.what;
-        engine.Send("quit");
-        EXPECT_EQ(engine.WaitForExit(10000), 0) << test.what;
+        // A "go" sent without "stop" gets its own bestmove after this one.
+        FinishPonder(engine, start, best, test.lines.back() != std::string("go depth 1"), test.what);
     }
 }
 
