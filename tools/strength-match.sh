@@ -8,7 +8,8 @@
 # not a test: run it alone on the machine, since anything beside it changes
 # the clocks both engines see.
 #
-#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] [--rounds R] [--elo N] MATCH...
+#   tools/strength-match.sh [--engine PATH] [--previous PATH] [--games N] [--tc M:SS] [--from K] [--rounds R] [--elo N]
+#                           [--cores N] [--ponder] [--second-cores N] [--second-easy] MATCH...
 #
 # MATCH is one of
 #   classic    TinHawk against its own default mode  96 games, 40 moves in 0:10
@@ -16,6 +17,7 @@
 #   phalanx    Phalanx without book and learning       48 games, 40 moves in 0:20
 #   gnuchess   GNU Chess without its book (UCI, polyglot) 48 games, 40 moves in 0:20
 #   previous   the full strength of another build (--previous PATH) 102 games, 40 moves in 0:10
+#   self       the full strength of the same build     102 games, 40 moves in 0:10
 #   all        the first four above, one after the other
 # --games and --tc replace the defaults of every match named; --from K
 # starts at the K-th opening (1 by default), to finish a match that was cut
@@ -25,7 +27,13 @@
 # strength at the level N in every match (the settings file's strength_elo;
 # the engine takes levels beyond its range as the nearest one and says so
 # in xboard's debug log), to calibrate the levels; the other TinHawk of the
-# classic and previous matches plays as always. The engine
+# classic, previous and self matches plays as always. --cores N has xboard
+# give every engine N threads ("cores N"), --ponder has it let every engine
+# think on the opponent's time ("hard"); both are xboard's settings for
+# both players, so --second-cores N and --second-easy take them back from
+# the other TinHawk of the previous and self matches alone (its input is
+# passed through a filter that rewrites xboard's "cores" and "hard"), for
+# matches of threads or pondering against none. The engine
 # defaults to build/tinhawk. Missing Debian packages are installed when the
 # script runs as root (apt-get); otherwise it names them. Each match's
 # folder (PGN, xboard's debug log) is printed and kept.
@@ -39,6 +47,10 @@ from=1
 rounds=1
 previous=""
 elo=0
+cores=1
+ponder=-xponder
+secondCores=""
+secondEasy=0
 matches=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -49,14 +61,20 @@ while [ $# -gt 0 ]; do
         --rounds) rounds=$2; shift 2 ;;
         --previous) previous=$(readlink -f "$2"); shift 2 ;;
         --elo) elo=$2; shift 2 ;;
+        --cores) cores=$2; shift 2 ;;
+        --ponder) ponder=-ponder; shift ;;
+        --second-cores) secondCores=$2; shift 2 ;;
+        --second-easy) secondEasy=1; shift ;;
         all) matches+=(classic fairymax phalanx gnuchess); shift ;;
-        classic | fairymax | phalanx | gnuchess | previous) matches+=("$1"); shift ;;
+        classic | fairymax | phalanx | gnuchess | previous | self) matches+=("$1"); shift ;;
         *) sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
     esac
 done
-case $elo in
-    '' | *[!0-9]*) echo "--elo takes a number, not '$elo'"; exit 2 ;;
-esac
+for number in "$elo" "$cores" "${secondCores:-1}"; do
+    case $number in
+        '' | *[!0-9]*) echo "--elo, --cores and --second-cores take a number, not '$number'"; exit 2 ;;
+    esac
+done
 [ ${#matches[@]} -gt 0 ] || { sed -n '3,/^set -u/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
 engine=$(readlink -f "$engine")
 [ -x "$engine" ] || { echo "no engine at $engine (make build first)"; exit 1; }
@@ -93,7 +111,9 @@ trap stop_xvfb EXIT
 openings=$here/../tests/data/openings.epd
 positions=$((($(grep -vc '^#' "$openings") - from + 1) * rounds))
 
-# The settings both TinHawk folders share: resignation, draw offers and
+# TinHawk starts with --full-strength, so that its protover offers what
+# full strength has (threads with smp=1, among others) and xboard sends
+# "cores". The settings both TinHawk folders share: resignation, draw offers and
 # insufficient-material claims on (repetition and fifty-move claims are
 # always made).
 common_settings() {
@@ -133,6 +153,9 @@ run_match() {
             [ -x "$previous" ] || { echo "previous: no engine given with --previous"; return 1; }
             second=$previous
             { common_settings; printf '*full_strength 1\n'; } > "$work/second/tinhawk.ini" ;;
+        self)
+            second="$engine --full-strength"
+            { common_settings; printf '*full_strength 1\n'; } > "$work/second/tinhawk.ini" ;;
         # Through the tests' wrapper: Fairy-Max crashes on xboard's "computer".
         fairymax) second=$here/../tests/support/fairymax.sh ;;
         phalanx) second="phalanx -l- -b-" ;;
@@ -144,6 +167,23 @@ run_match() {
                 "$work/second" "$work/second/polyglot.log" > "$work/second/gnuchess.ini"
             second="polyglot $work/second/gnuchess.ini" ;;
     esac
+    # The other TinHawk's own threads and pondering: xboard's lines to it
+    # rewritten on their way (sed -u passes each line on as it comes).
+    if [ "$match" = previous ] || [ "$match" = self ]; then
+        if [ -n "$secondCores" ] || [ "$secondEasy" -eq 1 ]; then
+            local rewrite=()
+            [ -n "$secondCores" ] && rewrite+=(-e "s/^cores [0-9]*\$/cores $secondCores/")
+            [ "$secondEasy" -eq 1 ] && rewrite+=(-e 's/^hard$/easy/')
+            {
+                printf '#!/bin/sh\n'
+                printf 'sed -u'
+                printf " '%s'" "${rewrite[@]}"
+                printf ' | exec %s\n' "$second"
+            } > "$work/second/filtered.sh"
+            chmod +x "$work/second/filtered.sh"
+            second=$work/second/filtered.sh
+        fi
+    fi
     if [ "$n" -gt $((2 * positions)) ]; then
         echo "$match: $n games need $(((n + 1) / 2)) openings, the file has $positions; playing $((2 * positions))"
         n=$((2 * positions))
@@ -151,12 +191,14 @@ run_match() {
     start_xvfb "$work" || { echo "Xvfb did not start"; return 1; }
     local who="TinHawk full strength"
     [ "$elo" -ne 0 ] && who="TinHawk full strength at the level $elo"
+    [ "$cores" -ne 1 ] && who="$who on $cores threads"
+    [ "$ponder" = -ponder ] && who="$who pondering"
     echo "$match: $n games at 40 moves in $clock from opening $from, $who first; folder $work"
     HOME=$work/home DISPLAY=$display timeout $((n * 600 + 120)) xboard \
-        -fcp "$engine" -fd "$work/first" -scp "$second" -sd "$second_dir" \
+        -fcp "$engine --full-strength" -fd "$work/first" -scp "$second" -sd "$second_dir" \
         -debug -nameOfDebugFile "$work/xboard.debug" \
         -noGUI -popupExitMessage false -popupMoveErrors false -saveSettingsOnExit false \
-        -xponder -xreuse -xreuse2 -autoCallFlag true -testLegality true -testClaims true \
+        "$ponder" -smpCores "$cores" -xreuse -xreuse2 -autoCallFlag true -testLegality true -testClaims true \
         -checkMates true -materialDraws true -trivialDraws false \
         -showThinking true -pgnExtendedInfo true -matchPause 500 \
         -soundProgram "" -soundMove "" \
@@ -201,7 +243,7 @@ run_match() {
 for match in "${matches[@]}"; do
     case $match in
         classic) n=${games:-96}; clock=${tc:-0:10} ;;
-        previous) n=${games:-102}; clock=${tc:-0:10} ;;
+        previous | self) n=${games:-102}; clock=${tc:-0:10} ;;
         fairymax) n=${games:-48}; clock=${tc:-0:30} ;;
         *) n=${games:-48}; clock=${tc:-0:20} ;;
     esac
