@@ -118,6 +118,24 @@ PathMove* PathFromPlain(const PlainMove* moves, int length) {
     return first;
 }
 
+// While the settings file is read only to answer protover, its echoes
+// and complaints wait for the first game, where it is read again aloud.
+bool settingsQuiet = false;
+
+bool IsSettingsMessage(MessageId id) {
+    switch (id) {
+        case MessageId::SettingsMissing:
+        case MessageId::SettingsFound:
+        case MessageId::SettingsDone:
+        case MessageId::SettingOutOfRange:
+        case MessageId::SettingKeyTooLong:
+        case MessageId::SettingWithoutValue:
+        case MessageId::SettingValueTooLong:
+        case MessageId::SettingEcho: return true;
+        default: return false;
+    }
+}
+
 class CecpHostImpl final : public Host {
 public:
     int64_t Milliseconds() override { return platform::Milliseconds(); }
@@ -164,6 +182,7 @@ public:
     }
 
     void Message(MessageId id, const MessageData& data) override {
+        if (settingsQuiet && IsSettingsMessage(id)) return;
         const int64_t* n = data.number;
         switch (id) {
             case MessageId::AmbiguousMove: printf("Error (ambiguous move): %s\n", data.text); break;
@@ -280,6 +299,12 @@ CecpHostImpl cecpHost;
 }  // namespace
 
 Host& CecpHost() { return cecpHost; }
+
+void ReadSettingsQuietly() {
+    settingsQuiet = true;
+    ReadGameSettings();
+    settingsQuiet = false;
+}
 
 void PrintLine(const PathMove* line) {
     int m = 0;

@@ -62,6 +62,11 @@ bool ReadWhole(const std::string& text, int64_t& number) {
 }  // namespace
 
 void OfferFullStrengthFeatures() {
+    // The dialog's switches must start from the file's values: xboard sends
+    // every option back as it was offered whenever it starts the engine
+    // again (every game, since the engine asks for a new process), and an
+    // offer made before the file was read would turn the file's choices off.
+    ReadSettingsQuietly();
     const FullStrengthSettings& now = CurrentFullStrengthSettings();
     printf("feature smp=1\n");
     printf("feature option=\"MultiPV -spin %d 1 %d\"\n", now.multiPv, maximumMultiPv);

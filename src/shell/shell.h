@@ -152,6 +152,9 @@ inline constexpr auto& controlTerm = gameClocks.controlTerm;
 // ---------------------------------------------------------------------------
 // The host the shell installs: the engine's reports in the protocol's words.
 Host& CecpHost();
+// The settings file read without a word, so that the protover reply can
+// offer the file's values in xboard's dialog before the first game.
+void ReadSettingsQuietly();
 // A move line as thinking lines show it: eight columns a move, six moves a
 // row, the last row padded to its end.
 void PrintLine(const PathMove* line);

@@ -102,6 +102,29 @@ TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
     EXPECT_EQ(transcript::Count(run.out, "feature done=1\n"), 1) << run.out;
 }
 
+// The dialog's switches start from the settings file: xboard starts the
+// engine anew for every game and sends each option back as it was offered,
+// so an offer that ignored the file would turn the file's choices off. The
+// file is read for the reply without a word; its echoes come at the first
+// game as always.
+TEST(CecpFullStrength, ProtoverOffersTheSettingsFilesValues) {
+    transcript::Options options;
+    options.args = fullStrength;
+    const transcript::Result run = transcript::RunWithSettings(
+        "*use_resign 1\n*use_draw_offer 1\n*strength_elo 1800\n", "xboard\nprotover 2\nnew\n", options);
+    EXPECT_FALSE(run.timedOut);
+    const size_t done = run.out.find("\nfeature done=1\n");
+    ASSERT_NE(done, std::string::npos) << run.out;
+    for (const std::string line : {"\nfeature option=\"Resign -check 1\"\n", "\nfeature option=\"Offer draws -check 1\"\n",
+                                   "\nfeature option=\"Limit strength -check 1\"\n",
+                                   "\nfeature option=\"Strength (Elo) -spin 1800 1530 2680\"\n"}) {
+        EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
+        EXPECT_LT(run.out.find(line), done) << line;
+    }
+    EXPECT_EQ(run.out.substr(0, done).find("[tinhawk]"), std::string::npos) << run.out;
+    EXPECT_EQ(transcript::Count(run.out, "[tinhawk] strength level = 1800 Elo\n"), 1) << run.out;
+}
+
 // "cores" and "option": accepted values are silent and the game goes on;
 // refused ones are answered with an Error line naming the command.
 TEST(CecpFullStrength, CoresAndOptionsAcceptedOrRefused) {
