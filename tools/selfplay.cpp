@@ -112,6 +112,10 @@ const FeatureName featureNames[] = {
     {"mateDistancePruning", &full::Features::mateDistancePruning},
     {"internalReduction", &full::Features::internalReduction},
     {"table", &full::Features::table},
+    {"continuationHistory", &full::Features::continuationHistory},
+    {"captureHistory", &full::Features::captureHistory},
+    {"correctionHistory", &full::Features::correctionHistory},
+    {"singularExtension", &full::Features::singularExtension},
 };
 
 bool ParsePlayer(const std::string& spec, Player& player) {

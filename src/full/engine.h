@@ -43,6 +43,17 @@ struct Features {
     bool mateDistancePruning = true;
     bool internalReduction = true;
     bool table = true;
+    // Quiet moves ordered (and reduced) also by their success after the
+    // move one and two plies back.
+    bool continuationHistory = false;
+    // Captures ordered also by their success, by piece, square and victim.
+    bool captureHistory = false;
+    // The static evaluation corrected by the errors searches found in it,
+    // by pawn structure.
+    bool correctionHistory = false;
+    // The table's move searched a ply deeper when no other move comes near
+    // it, and the node cut when several reach beta.
+    bool singularExtension = false;
 };
 
 struct EngineOptions {

@@ -17,9 +17,12 @@ constexpr int badCaptureScore = -(1 << 28);
 }  // namespace
 
 MovePicker::MovePicker(const Position& position, MoveBuffer& buffer, Move tableMove, const Move* killers,
-                       Move counter, const HistoryTable& history, const Features& features)
+                       Move counter, const HistoryTable& history, const Features& features,
+                       const ContinuationTable* const* continuations, const CaptureTable* captures)
     : position_(position),
       history_(&history),
+      continuations_(continuations),
+      captures_(captures),
       features_(&features),
       tableMove_(tableMove),
       counter_(counter),
@@ -43,6 +46,22 @@ MovePicker::MovePicker(const Position& position, MoveBuffer& buffer)
 // Most valuable victim first, and of those the cheapest attacker.
 int MovePicker::CaptureOrder(Move m) const {
     return VictimValue(position_, m) * 16 - seeValue[TypeOf(position_.PieceOn(m.From()))] / 16;
+}
+
+int MovePicker::MainCaptureOrder(Move m) const {
+    if (captures_ == nullptr) return CaptureOrder(m);
+    const Piece piece = position_.PieceOn(m.From());
+    const int victim = m.Kind() == EnPassantMove ? Pawn : m.IsCapture() ? TypeOf(position_.PieceOn(m.To())) : NoType;
+    return VictimValue(position_, m) * 16 + (*captures_)[piece][m.To()][victim] / 8;
+}
+
+int MovePicker::QuietOrder(Move m, const int (&history)[64][64]) const {
+    int score = history[m.From()][m.To()];
+    if (continuations_ != nullptr) {
+        const Piece piece = position_.PieceOn(m.From());
+        score += (*continuations_[0])[piece][m.To()] + (*continuations_[1])[piece][m.To()];
+    }
+    return score;
 }
 
 bool MovePicker::Special(Move m) const {
@@ -72,7 +91,7 @@ Move MovePicker::Next() {
 
             case Stage::GenerateCaptures:
                 end_ = position_.GenerateCaptures(moves_);
-                for (int i = 0; i < end_; i++) scores_[i] = CaptureOrder(moves_[i]);
+                for (int i = 0; i < end_; i++) scores_[i] = MainCaptureOrder(moves_[i]);
                 current_ = 0;
                 newCaptures_ = true;
                 stage_ = Stage::GoodCaptures;
@@ -123,8 +142,7 @@ Move MovePicker::Next() {
                 if (!orderQuiets_) break;
                 const auto& table = (*history_)[position_.SideToMove()];
                 const bool byHistory = features_->history;
-                for (int i = 0; i < end_; i++)
-                    scores_[i] = byHistory ? table[moves_[i].From()][moves_[i].To()] : 0;
+                for (int i = 0; i < end_; i++) scores_[i] = byHistory ? QuietOrder(moves_[i], table) : 0;
                 break;
             }
 
@@ -158,7 +176,7 @@ Move MovePicker::Next() {
                     int score;
                     if (!m.IsQuiet()) {
                         const bool good = !f.seeOrdering || position_.SeeAtLeast(m, 0);
-                        score = CaptureOrder(m) + (good ? goodCaptureScore : badCaptureScore);
+                        score = MainCaptureOrder(m) + (good ? goodCaptureScore : badCaptureScore);
                     } else if (f.killers && m == killers_[0]) {
                         score = killerScore;
                     } else if (f.killers && m == killers_[1]) {
@@ -166,7 +184,7 @@ Move MovePicker::Next() {
                     } else if (f.counterMove && m == counter_) {
                         score = counterScore;
                     } else {
-                        score = f.history ? table[m.From()][m.To()] : 0;
+                        score = f.history ? QuietOrder(m, table) : 0;
                     }
                     scores_[i] = score;
                 }

@@ -20,6 +20,12 @@ namespace full {
 
 // Success of quiet moves by side to move, from and to square.
 using HistoryTable = int[2][64][64];
+// Success of quiet moves by piece and square after one move: a searcher
+// keeps one for each piece and square the move before (or two before) went
+// to.
+using ContinuationTable = int16_t[pieceCodes][64];
+// Success of captures by the capturing piece, the square and the victim.
+using CaptureTable = int16_t[pieceCodes][64][8];
 
 // The value a capture or promotion wins before any recapture: the victim's,
 // and what a promotion adds to the pawn.
@@ -43,8 +49,12 @@ class MovePicker {
 public:
     // A node of the main search. killers: the two of this ply (either may be
     // none); counter: the quiet move that last refuted the move before.
+    // continuations: the tables of the moves one and two plies back (null
+    // when the search orders without them); captures: the capture history
+    // (null: none).
     MovePicker(const Position& position, MoveBuffer& buffer, Move tableMove, const Move* killers, Move counter,
-               const HistoryTable& history, const Features& features);
+               const HistoryTable& history, const Features& features,
+               const ContinuationTable* const* continuations = nullptr, const CaptureTable* captures = nullptr);
     // A node of the quiescence search.
     MovePicker(const Position& position, MoveBuffer& buffer);
 
@@ -78,10 +88,16 @@ private:
     // The best scored move of the rest, moved to the front of it.
     Move PickBest();
     int CaptureOrder(Move m) const;
+    // The order of a capture in the main search: CaptureOrder, and its
+    // history when there is one.
+    int MainCaptureOrder(Move m) const;
+    int QuietOrder(Move m, const int (&history)[64][64]) const;
     bool Special(Move m) const;
 
     const Position& position_;
     const HistoryTable* history_ = nullptr;
+    const ContinuationTable* const* continuations_ = nullptr;
+    const CaptureTable* captures_ = nullptr;
     const Features* features_ = nullptr;
     Stage stage_;
     Move tableMove_;

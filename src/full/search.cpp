@@ -64,6 +64,9 @@ void Searcher::SetPosition(const Position& position) {
 
 void Searcher::NewGame() {
     std::memset(history_, 0, sizeof history_);
+    std::memset(continuation_, 0, sizeof continuation_);
+    std::memset(captureHistory_, 0, sizeof captureHistory_);
+    std::memset(correction_, 0, sizeof correction_);
     for (auto& piece : counterMoves_)
         for (Move& m : piece) m = Move();
     for (auto& pair : killers_) pair[0] = pair[1] = Move();
@@ -81,6 +84,7 @@ void Searcher::StartSearch(const std::vector<Move>& only, uint64_t nodeLimit, Se
     selectiveDepth_ = 0;
     rootPly_ = position_.Ply();
     for (auto& pair : killers_) pair[0] = pair[1] = Move();
+    for (PlyState& state : stack_) state.excluded = Move();
     // The history of the last search still orders, at a quarter of its weight.
     for (auto& side : history_)
         for (auto& from : side)
@@ -122,6 +126,7 @@ void Searcher::Play(Move m, bool givesCheck, int ply) {
     stack_[ply].move = m;
     stack_[ply].moved = position_.PieceOn(m.From());
     stack_[ply].nullMove = false;
+    stack_[ply].continuation = &continuation_[stack_[ply].moved][m.To()];
     position_.MakeMove(m, givesCheck);
     table_.Prefetch(position_.Key());
 }
@@ -129,6 +134,53 @@ void Searcher::Play(Move m, bool givesCheck, int ply) {
 void Searcher::UpdateHistory(Color side, Move m, int bonus) {
     int& entry = history_[side][m.From()][m.To()];
     entry += bonus - entry * std::abs(bonus) / historyLimit;
+}
+
+namespace {
+
+// The same gravity as the from-to history's, on the 16-bit tables.
+inline void Teach(int16_t& entry, int bonus) {
+    int value = entry;
+    value += bonus - value * std::abs(bonus) / historyLimit;
+    entry = int16_t(value);
+}
+
+}  // namespace
+
+void Searcher::UpdateQuietStats(Color side, Move m, int bonus, ContinuationTable* const* continuations) {
+    UpdateHistory(side, m, bonus);
+    if (continuations == nullptr) return;
+    const Piece piece = position_.PieceOn(m.From());
+    Teach((*continuations[0])[piece][m.To()], bonus);
+    Teach((*continuations[1])[piece][m.To()], bonus);
+}
+
+namespace {
+
+// Corrections are kept in 1/256 of a centipawn, as an average weighted by
+// depth, and never beyond 64 centipawns.
+constexpr int correctionGrain = 256;
+constexpr int correctionWeightScale = 256;
+constexpr int correctionMax = 64 * correctionGrain;
+
+}  // namespace
+
+int Searcher::Corrected(int rawEval) const {
+    const int entry = correction_[position_.SideToMove()][position_.PawnKey() & (correctionSize - 1)];
+    return std::clamp(rawEval + entry / correctionGrain, -mateBound + 1, mateBound - 1);
+}
+
+void Searcher::UpdateCorrection(int difference, int depth) {
+    int& entry = correction_[position_.SideToMove()][position_.PawnKey() & (correctionSize - 1)];
+    const int weight = std::min(depth + 1, 16);
+    entry = (entry * (correctionWeightScale - weight) + difference * correctionGrain * weight) / correctionWeightScale;
+    entry = std::clamp(entry, -correctionMax, correctionMax);
+}
+
+void Searcher::UpdateCaptureHistory(Move m, int bonus) {
+    const Piece piece = position_.PieceOn(m.From());
+    const int victim = m.Kind() == EnPassantMove ? Pawn : m.IsCapture() ? TypeOf(position_.PieceOn(m.To())) : NoType;
+    Teach(captureHistory_[piece][m.To()][victim], bonus);
 }
 
 bool Searcher::RootAllowed(Move m) const {
@@ -252,7 +304,10 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     TableHit hit{};
     const bool found = Probe(key, hit);
     const Move tableMove = found ? Move(hit.move) : Move();
-    if (found && !isPv && hit.depth >= depth) {
+    // A search that leaves out one move (the singular test below) is not
+    // this node's: the table neither decides it nor learns from it.
+    const Move excluded = stack_[ply].excluded;
+    if (found && !isPv && !excluded && hit.depth >= depth) {
         const int score = ScoreFromTable(hit.score, ply);
         if (Cuts(hit, score, alpha, beta)) return score;
     }
@@ -260,31 +315,34 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     // 4. Static evaluation, improved by a stored bound that says more.
     int eval = 0;
     int rawEval = 0;
+    int staticEval = 0;  // rawEval, corrected by what searches of like pawns found
     if (!inCheck) {
         rawEval = found ? hit.eval : Evaluate(position_, pawnTable_);
-        eval = rawEval;
+        staticEval = features_.correctionHistory ? Corrected(rawEval) : rawEval;
+        eval = staticEval;
         if (found) {
             const int score = ScoreFromTable(hit.score, ply);
             if ((hit.bound == BoundLower && score > eval) || (hit.bound == BoundUpper && score < eval)) eval = score;
         }
     }
-    stack_[ply].staticEval = inCheck ? -infiniteScore : rawEval;
-    const bool improving = !inCheck && ply >= 2 && rawEval > stack_[ply - 2].staticEval;
+    stack_[ply].staticEval = inCheck ? -infiniteScore : staticEval;
+    const bool improving = !inCheck && ply >= 2 && staticEval > stack_[ply - 2].staticEval;
     killers_[ply + 1][0] = killers_[ply + 1][1] = Move();
     const Color us = position_.SideToMove();
 
     // 5. Reverse futility: far enough above beta that a shallow search will not fall back.
-    if (features_.reverseFutility && !isPv && !inCheck && depth <= 7 && beta > -mateBound && beta < mateBound &&
-        eval - 80 * (depth - improving) >= beta)
+    if (features_.reverseFutility && !isPv && !inCheck && !excluded && depth <= 7 && beta > -mateBound &&
+        beta < mateBound && eval - 80 * (depth - improving) >= beta)
         return eval;
 
     // 6. Null move: even passing keeps the score above beta.
-    if (features_.nullMove && !isPv && !inCheck && depth >= 3 && eval >= beta && !root && !stack_[ply - 1].nullMove &&
-        position_.NonPawnMaterial(us) > 0 && beta > -mateBound) {
+    if (features_.nullMove && !isPv && !inCheck && !excluded && depth >= 3 && eval >= beta && !root &&
+        !stack_[ply - 1].nullMove && position_.NonPawnMaterial(us) > 0 && beta > -mateBound) {
         const int r = 3 + depth / 4 + std::min((eval - beta) / 200, 3);
         stack_[ply].nullMove = true;
         stack_[ply].move = Move();
         stack_[ply].moved = NoPiece;
+        stack_[ply].continuation = &continuation_[NoPiece][0];
         position_.MakeNullMove();
         const int score = -Search(depth - 1 - r, -beta, -beta + 1, ply + 1);
         position_.UnmakeNullMove();
@@ -301,7 +359,14 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     Move counter;
     if (ply > 0 && !stack_[ply - 1].nullMove && stack_[ply - 1].move)
         counter = counterMoves_[stack_[ply - 1].moved][stack_[ply - 1].move.To()];
-    MovePicker picker(position_, buffers_[ply], tableMove, killers_[ply], counter, history_, features_);
+    // The continuation tables of the moves one and two plies back (a pass
+    // and the plies before the root share one of their own).
+    ContinuationTable* const rootContinuation = &continuation_[NoPiece][0];
+    ContinuationTable* const continuations[2] = {ply >= 1 ? stack_[ply - 1].continuation : rootContinuation,
+                                                 ply >= 2 ? stack_[ply - 2].continuation : rootContinuation};
+    ContinuationTable* const* const followUps = features_.continuationHistory ? continuations : nullptr;
+    MovePicker picker(position_, buffers_[ply], tableMove, killers_[ply], counter, history_, features_, followUps,
+                      features_.captureHistory ? &captureHistory_ : nullptr);
 
     const int oldAlpha = alpha;
     int best = -infiniteScore;
@@ -311,6 +376,8 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
     int quietsSeen = 0;
     Move* const quietsTried = quietsTried_[ply];
     int quietCount = 0;
+    Move* const capturesTried = capturesTried_[ply];
+    int captureCount = 0;
 
     bool pruningQuiets = false;
     // Futility prunes every quiet move but the killers once a move has been
@@ -325,6 +392,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         const Move m = picker.Next();
         if (!m) break;
         if (root && !RootAllowed(m)) continue;
+        if (m == excluded) continue;
         const bool quiet = m.IsQuiet();
         const bool killer = m == killers_[ply][0] || m == killers_[ply][1];
         // Once the quiet moves are pruned, one that gives no check goes
@@ -364,22 +432,49 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         }
         const bool givesCheck = position_.GivesCheck(m);
         if (prunable && !givesCheck) continue;
+
+        // 10. Singular extension: the table's move, when every other move
+        //     fails well below its stored score at a reduced depth, is the
+        //     only good one and is searched deeper. If instead even the
+        //     others reach beta, more than one move refutes: the node cuts.
+        int extension = 0;
+        if (features_.singularExtension && !root && m == tableMove && !excluded && depth >= 8 &&
+            hit.depth >= depth - 3 && hit.bound != BoundUpper) {
+            const int tableScore = ScoreFromTable(hit.score, ply);
+            if (std::abs(tableScore) < mateBound) {
+                const int singularBeta = tableScore - 2 * depth;
+                stack_[ply].excluded = m;
+                const int value = Search((depth - 1) / 2, singularBeta - 1, singularBeta, ply);
+                stack_[ply].excluded = Move();
+                if (Stopped()) return 0;
+                if (value < singularBeta) extension = 1;
+                else if (singularBeta >= beta) return singularBeta;
+            }
+        }
+
         const uint64_t nodesBefore = root ? Nodes() : 0;
         Play(m, givesCheck, ply);
         int score;
-        const int newDepth = depth - 1;
+        const int newDepth = depth - 1 + extension;
         if (searched == 0) {
             score = -Search(newDepth, -beta, -alpha, ply + 1);
         } else {
-            // 10. Late-move reductions of quiet moves, then the zero window.
+            // 11. Late-move reductions of quiet moves, then the zero window.
             int r = 0;
             if (features_.lateMoveReductions && depth >= 3 && quiet && searched >= (isPv ? 3 : 2)) {
                 r = Reductions()[std::min(depth, 63)][std::min(searched, 63)];
                 if (!isPv) r++;
                 if (improving) r--;
-                if (killer) r--;
+                if (killer || m == counter) r--;
                 if (givesCheck || inCheck) r--;
-                r -= history_[us][m.From()][m.To()] / 5000;
+                if (followUps != nullptr) {
+                    const Piece piece = stack_[ply].moved;
+                    r -= (history_[us][m.From()][m.To()] + (*continuations[0])[piece][m.To()] +
+                          (*continuations[1])[piece][m.To()]) /
+                         8000;
+                } else {
+                    r -= history_[us][m.From()][m.To()] / 5000;
+                }
                 r = std::clamp(r, 0, std::max(newDepth - 1, 0));
             }
             // A stopped child's score means nothing: no search again on it.
@@ -406,7 +501,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                     rootLineBound_ = score >= beta ? ScoreBound::Lower : ScoreBound::Exact;
                 }
                 if (score >= beta) {
-                    // 11. A quiet refutation teaches killers, counter-move and history.
+                    // 12. A quiet refutation teaches killers, counter-move and history.
                     if (quiet) {
                         if (killers_[ply][0] != m) {
                             killers_[ply][1] = killers_[ply][0];
@@ -415,25 +510,38 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                         if (ply > 0 && !stack_[ply - 1].nullMove && stack_[ply - 1].move)
                             counterMoves_[stack_[ply - 1].moved][stack_[ply - 1].move.To()] = m;
                         const int bonus = std::min(depth * depth, 1200);
-                        UpdateHistory(us, m, bonus * 8);
-                        for (int j = 0; j < quietCount; j++) UpdateHistory(us, quietsTried[j], -bonus * 8);
+                        UpdateQuietStats(us, m, bonus * 8, followUps);
+                        for (int j = 0; j < quietCount; j++) UpdateQuietStats(us, quietsTried[j], -bonus * 8, followUps);
+                    }
+                    if (features_.captureHistory) {
+                        const int bonus = std::min(depth * depth, 1200) * 8;
+                        if (!quiet) UpdateCaptureHistory(m, bonus);
+                        for (int j = 0; j < captureCount; j++) UpdateCaptureHistory(capturesTried[j], -bonus);
                     }
                     break;
                 }
             }
         }
         if (quiet) quietsTried[quietCount++] = m;
+        else capturesTried[captureCount++] = m;
     }
 
-    // 12. No legal move: mate or stalemate. Every move pruned: the node is
+    // 13. No legal move: mate or stalemate. Every move pruned: the node is
     //     as good as its static score says.
-    if (legal == 0) return inCheck ? -mateValue + ply : 0;
+    if (legal == 0) return excluded ? alpha : inCheck ? -mateValue + ply : 0;
     if (searched == 0) return inCheck ? -mateValue + ply : eval;
 
     // A MultiPV line after the first searched the root without the best
     // moves: its result is not the root's.
     if (root && linesFixed_ > 0) return best;
+    if (excluded) return best;
     const Bound bound = best >= beta ? BoundLower : alpha > oldAlpha ? BoundExact : BoundUpper;
+    // The static score's error, where the search's result says how large it
+    // is: not in check, not after a capture that explains the difference,
+    // and only in the direction the bound tells.
+    if (features_.correctionHistory && !inCheck && (!bestMove || bestMove.IsQuiet()) && std::abs(best) < mateBound &&
+        !(bound == BoundLower && best <= staticEval) && !(bound == BoundUpper && best >= staticEval))
+        UpdateCorrection(best - staticEval, depth);
     Store(key, bestMove ? bestMove.data : tableMove.data, ScoreToTable(best, ply), inCheck ? 0 : rawEval, depth,
           bound);
     return best;

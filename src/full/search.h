@@ -8,7 +8,9 @@
 // The search: principal-variation alpha-beta with a quiescence search of
 // captures, the table, null move, reverse futility, futility and late-move
 // pruning, internal iterative reduction, check extension, mate-distance
-// pruning; iterative deepening with an aspiration window around each line's
+// pruning, and the steps a test must keep before they are on (late-move
+// reductions, continuation and capture histories, the corrected static
+// evaluation, singular extensions); iterative deepening with an aspiration window around each line's
 // last score. Scores are centipawns from the side to move's point of view;
 // a mate found at ply d from the root scores mateValue - d.
 #pragma once
@@ -108,6 +110,10 @@ private:
         Move move;       // the move that led out of this node
         Piece moved;     // the piece that made it
         bool nullMove;   // the move was a pass
+        // The continuation history of the moves that follow this one.
+        ContinuationTable* continuation;
+        // The move a singular test leaves out of this node (none otherwise).
+        Move excluded;
     };
 
     int Search(int depth, int alpha, int beta, int ply);
@@ -121,6 +127,14 @@ private:
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
     void Play(Move m, bool givesCheck, int ply);
     void UpdateHistory(Color side, Move m, int bonus);
+    // The histories of a quiet move (from-to, and after the moves one and
+    // two plies back when they are on) taught a bonus or a malus.
+    void UpdateQuietStats(Color side, Move m, int bonus, ContinuationTable* const* continuations);
+    void UpdateCaptureHistory(Move m, int bonus);
+    // The static evaluation corrected by the error searches found in
+    // positions of the same pawns and side to move, and the lesson of one.
+    int Corrected(int rawEval) const;
+    void UpdateCorrection(int difference, int depth);
     bool RootAllowed(Move m) const;
     int RootIndex(Move m) const;
 
@@ -142,11 +156,18 @@ private:
     // The quiet move that last refuted a move, by the refuted move's piece and square.
     Move counterMoves_[pieceCodes][64];
     HistoryTable history_;
+    // By the piece and square of the move before: quiet moves' success
+    // after it. [NoPiece][0] stands for a pass and for the root.
+    ContinuationTable continuation_[pieceCodes][64];
+    CaptureTable captureHistory_;
+    static constexpr int correctionSize = 16384;
+    int correction_[2][correctionSize];
     PawnTable pawnTable_;
     Move pvTable_[maxSearchPly + 4][maxSearchPly + 4];
     // Each ply's move lists and the quiet moves it tried.
     MoveBuffer buffers_[maxSearchPly + 4];
     Move quietsTried_[maxSearchPly + 4][maxMoves];
+    Move capturesTried_[maxSearchPly + 4][maxMoves];
     int pvLength_[maxSearchPly + 4];
 
     // The root: its moves, the lines this iteration has fixed (a MultiPV

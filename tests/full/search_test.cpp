@@ -178,6 +178,52 @@ TEST(FullEngine, MatesInNAreFoundAndEndTheSearch) {
     }
 }
 
+// The search's optional steps (reductions, the further histories, the
+// corrected evaluation, the singular test with its searches that leave a
+// move out) must not hide or misreport a mate: each, and all together,
+// finds every mate of the table at its distance with the mating move.
+TEST(FullEngine, MatesSurviveEverySearchStep) {
+    const struct {
+        const char* name;
+        bool full::Features::*flag;
+    } steps[] = {
+        {"late-move reductions", &full::Features::lateMoveReductions},
+        {"continuation history", &full::Features::continuationHistory},
+        {"capture history", &full::Features::captureHistory},
+        {"correction history", &full::Features::correctionHistory},
+        {"singular extension", &full::Features::singularExtension},
+        {"all of them", nullptr},
+    };
+    for (const auto& step : steps) {
+        full::EngineOptions options;
+        if (step.flag != nullptr) {
+            options.features.*step.flag = true;
+        } else {
+            for (const auto& each : steps)
+                if (each.flag != nullptr) options.features.*each.flag = true;
+        }
+        RecordingHost host;
+        full::Engine engine(host);
+        engine.ResizeTable(2);
+        engine.SetOptions(options);
+        for (const MateCase& c : mateCases) {
+            ASSERT_TRUE(engine.SetPosition(c.fen, {}));
+            GoLimits limits;
+            limits.mate = c.mateIn;
+            limits.nodes = 20000000;
+            const GoOutcome outcome = engine.Go(limits);
+            EXPECT_EQ(outcome.mateMoves, c.mateIn) << step.name << ": " << c.fen;
+            if (c.best) {
+                EXPECT_EQ(Text(outcome.best), c.best) << step.name << ": " << c.fen;
+            }
+            // Deeper than the mate, in a game that keeps its histories.
+            const full::SilentResult silent = engine.SearchSilently(2 * c.mateIn + 6, 0);
+            EXPECT_EQ(silent.score, 32000 - (2 * c.mateIn - 1)) << step.name << ": " << c.fen;
+        }
+        EXPECT_EQ(host.malformed, 0) << step.name;
+    }
+}
+
 // No legal move at the root: the host hears mate or stalemate, no line
 // comes, and there is no move.
 TEST(FullEngine, MateAndStalemateAtTheRoot) {
