@@ -73,56 +73,56 @@ std::vector<std::string> Words(const std::string& line) {
 // ---------------------------------------------------------------------------
 
 // The protover reply at full strength offers threads and the dialog's
-// options, before "done=1".
+// options, before "done=1". The switches and the level start from the
+// settings file: xboard starts the engine anew for every game and sends
+// each option back as it was offered, so an offer that ignored the file
+// would turn the file's choices off. The file is read for the reply
+// without a word; its echoes come at the first game as always.
 TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
-    transcript::Options options;
-    options.args = fullStrength;
-    const transcript::Result run = transcript::RunWithSettings("", "xboard\nprotover 2\n", options);
-    EXPECT_FALSE(run.timedOut);
-    const size_t done = run.out.find("\nfeature done=1\n");
-    ASSERT_NE(done, std::string::npos) << run.out;
-    const std::vector<std::string> wanted = {
-        "\nfeature smp=1\n",
-        "\nfeature option=\"MultiPV -spin 1 1 256\"\n",
-        "\nfeature option=\"Move Overhead -spin 30 0 5000\"\n",
-        "\nfeature option=\"Resign -check 0\"\n",
-        "\nfeature option=\"Offer draws -check 0\"\n",
-        "\nfeature option=\"Limit strength -check 0\"\n",
-        "\nfeature option=\"Strength (Elo) -spin 2680 1530 2680\"\n",
+    const struct {
+        const char* file;
+        std::vector<std::string> switches;
+        const char* echo;  // the file's echo, once, at the game ("" for none)
+    } cases[] = {
+        {"",
+         {"\nfeature option=\"Resign -check 0\"\n", "\nfeature option=\"Offer draws -check 0\"\n",
+          "\nfeature option=\"Limit strength -check 0\"\n",
+          "\nfeature option=\"Strength (Elo) -spin 2680 1530 2680\"\n"},
+         ""},
+        {"*use_resign 1\n*use_draw_offer 1\n*strength_elo 1800\n",
+         {"\nfeature option=\"Resign -check 1\"\n", "\nfeature option=\"Offer draws -check 1\"\n",
+          "\nfeature option=\"Limit strength -check 1\"\n",
+          "\nfeature option=\"Strength (Elo) -spin 1800 1530 2680\"\n"},
+         "[tinhawk] strength level = 1800 Elo\n"},
     };
-    for (const std::string& line : wanted) {
-        EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
-        EXPECT_LT(run.out.find(line), done) << line;
+    for (const auto& c : cases) {
+        transcript::Options options;
+        options.args = fullStrength;
+        const transcript::Result run = transcript::RunWithSettings(c.file, "xboard\nprotover 2\nnew\n", options);
+        EXPECT_FALSE(run.timedOut);
+        const size_t done = run.out.find("\nfeature done=1\n");
+        ASSERT_NE(done, std::string::npos) << run.out;
+        std::vector<std::string> wanted = {
+            "\nfeature smp=1\n",
+            "\nfeature option=\"MultiPV -spin 1 1 256\"\n",
+            "\nfeature option=\"Move Overhead -spin 30 0 5000\"\n",
+        };
+        wanted.insert(wanted.end(), c.switches.begin(), c.switches.end());
+        for (const std::string& line : wanted) {
+            EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
+            EXPECT_LT(run.out.find(line), done) << line;
+        }
+        // The largest table depends on the machine.
+        static const std::regex hash("\nfeature option=\"Hash -spin 64 1 [1-9][0-9]*\"\n");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.out, found, hash)) << run.out;
+        EXPECT_LT(size_t(found.position(0)), done);
+        EXPECT_EQ(transcript::Count(run.out, "feature done=1\n"), 1) << run.out;
+        EXPECT_EQ(run.out.substr(0, done).find("[tinhawk]"), std::string::npos) << run.out;
+        if (c.echo[0] != '\0') {
+            EXPECT_EQ(transcript::Count(run.out, c.echo), 1) << run.out;
+        }
     }
-    // The largest table depends on the machine.
-    static const std::regex hash("\nfeature option=\"Hash -spin 64 1 [1-9][0-9]*\"\n");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(run.out, found, hash)) << run.out;
-    EXPECT_LT(size_t(found.position(0)), done);
-    EXPECT_EQ(transcript::Count(run.out, "feature done=1\n"), 1) << run.out;
-}
-
-// The dialog's switches start from the settings file: xboard starts the
-// engine anew for every game and sends each option back as it was offered,
-// so an offer that ignored the file would turn the file's choices off. The
-// file is read for the reply without a word; its echoes come at the first
-// game as always.
-TEST(CecpFullStrength, ProtoverOffersTheSettingsFilesValues) {
-    transcript::Options options;
-    options.args = fullStrength;
-    const transcript::Result run = transcript::RunWithSettings(
-        "*use_resign 1\n*use_draw_offer 1\n*strength_elo 1800\n", "xboard\nprotover 2\nnew\n", options);
-    EXPECT_FALSE(run.timedOut);
-    const size_t done = run.out.find("\nfeature done=1\n");
-    ASSERT_NE(done, std::string::npos) << run.out;
-    for (const std::string line : {"\nfeature option=\"Resign -check 1\"\n", "\nfeature option=\"Offer draws -check 1\"\n",
-                                   "\nfeature option=\"Limit strength -check 1\"\n",
-                                   "\nfeature option=\"Strength (Elo) -spin 1800 1530 2680\"\n"}) {
-        EXPECT_EQ(transcript::Count(run.out, line), 1) << line << run.out;
-        EXPECT_LT(run.out.find(line), done) << line;
-    }
-    EXPECT_EQ(run.out.substr(0, done).find("[tinhawk]"), std::string::npos) << run.out;
-    EXPECT_EQ(transcript::Count(run.out, "[tinhawk] strength level = 1800 Elo\n"), 1) << run.out;
 }
 
 // "cores" and "option": accepted values are silent and the game goes on;
