@@ -116,6 +116,9 @@ const FeatureName featureNames[] = {
     {"captureHistory", &full::Features::captureHistory},
     {"correctionHistory", &full::Features::correctionHistory},
     {"singularExtension", &full::Features::singularExtension},
+    {"seeQuietPruning", &full::Features::seeQuietPruning},
+    {"historyPruning", &full::Features::historyPruning},
+    {"probCut", &full::Features::probCut},
 };
 
 bool ParsePlayer(const std::string& spec, Player& player) {

@@ -54,6 +54,14 @@ struct Features {
     // The table's move searched a ply deeper when no other move comes near
     // it, and the node cut when several reach beta.
     bool singularExtension = false;
+    // Quiet moves at low depth that lose material by the exchange on their
+    // square are not searched.
+    bool seeQuietPruning = false;
+    // Quiet moves at low depth with a poor history are not searched.
+    bool historyPruning = false;
+    // A capture that beats beta by a margin in a shallow search is taken as
+    // beating beta in the full one.
+    bool probCut = false;
 };
 
 struct EngineOptions {

@@ -13,6 +13,9 @@ namespace full {
 namespace {
 
 constexpr int historyLimit = 16384;
+// A quiet move whose history is below minus this per ply of depth is not
+// worth a search near the horizon.
+constexpr int historyPruningMargin = 4000;
 
 // Late-move reductions by depth and move number; built once.
 const std::array<std::array<int8_t, 64>, 64>& Reductions() {
@@ -146,6 +149,15 @@ inline void Teach(int16_t& entry, int bonus) {
 }
 
 }  // namespace
+
+int Searcher::QuietHistory(Color side, Move m, ContinuationTable* const* continuations) const {
+    int value = history_[side][m.From()][m.To()];
+    if (continuations != nullptr) {
+        const Piece piece = position_.PieceOn(m.From());
+        value += (*continuations[0])[piece][m.To()] + (*continuations[1])[piece][m.To()];
+    }
+    return value;
+}
 
 void Searcher::UpdateQuietStats(Color side, Move m, int bonus, ContinuationTable* const* continuations) {
     UpdateHistory(side, m, bonus);
@@ -351,11 +363,34 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         if (score >= beta) return score >= mateBound ? beta : score;
     }
 
-    // 7. Internal iterative reduction: without a table move this node is
+    // 7. ProbCut: a good capture whose shallow search stays above beta by a
+    //    margin would, searched fully, stay above beta. Not when the table
+    //    already knows from a deep enough search that it does not.
+    const int probBeta = beta + 200 - 50 * improving;
+    if (features_.probCut && !isPv && !inCheck && !excluded && depth >= 5 && std::abs(beta) < mateBound &&
+        !(found && hit.depth >= depth - 3 && ScoreFromTable(hit.score, ply) < probBeta)) {
+        MovePicker captures(position_, buffers_[ply]);
+        while (const Move m = captures.Next()) {
+            if (m.IsPromotion() && m.Promoted() != Queen) continue;
+            if (!position_.SeeAtLeast(m, probBeta - staticEval)) continue;
+            if (!position_.IsLegal(m)) continue;
+            Play(m, position_.GivesCheck(m), ply);
+            int score = -Quiesce(-probBeta, -probBeta + 1, ply + 1);
+            if (score >= probBeta && !Stopped()) score = -Search(depth - 4, -probBeta, -probBeta + 1, ply + 1);
+            position_.UnmakeMove();
+            if (Stopped()) return 0;
+            if (score >= probBeta) {
+                Store(key, m.data, ScoreToTable(score, ply), rawEval, depth - 3, BoundLower);
+                return score;
+            }
+        }
+    }
+
+    // 8. Internal iterative reduction: without a table move this node is
     //    probably new, and searched cheaper.
     if (features_.internalReduction && depth >= 4 && !tableMove) depth--;
 
-    // 8. The moves, best first.
+    // 9. The moves, best first.
     Move counter;
     if (ply > 0 && !stack_[ply - 1].nullMove && stack_[ply - 1].move)
         counter = counterMoves_[stack_[ply - 1].moved][stack_[ply - 1].move.To()];
@@ -406,8 +441,9 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         }
         if (!position_.IsLegal(m)) continue;
         legal++;
+        const int quietHistory = quiet ? QuietHistory(us, m, followUps) : 0;
 
-        // 9. Pruning of late moves far below alpha (never the first move, and
+        // 10. Pruning of late moves far below alpha (never the first move, and
         //    never a quiet move that gives check: it is played to find out).
         bool prunable = false;
         if (!root && !inCheck && best > -mateBound && searched > 0) {
@@ -418,6 +454,15 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                     prunable = true;
                 if (features_.futility && !isPv && depth <= 6 && eval + 100 + 80 * depth <= alpha && !killer)
                     prunable = true;
+                // Unlike the two above, these say nothing of the quiet
+                // moves that follow: only this one goes.
+                if (!isPv && !killer && m != counter) {
+                    if (features_.historyPruning && depth <= 3 &&
+                        quietHistory < -historyPruningMargin * depth)
+                        continue;
+                    if (features_.seeQuietPruning && depth <= 8 && !position_.SeeAtLeast(m, -20 * depth * depth))
+                        continue;
+                }
             } else if (features_.seeOrdering && depth <= 6 && picker.BadCapture() &&
                        !position_.SeeAtLeast(m, -100 * depth)) {
                 continue;
@@ -433,7 +478,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         const bool givesCheck = position_.GivesCheck(m);
         if (prunable && !givesCheck) continue;
 
-        // 10. Singular extension: the table's move, when every other move
+        // 11. Singular extension: the table's move, when every other move
         //     fails well below its stored score at a reduced depth, is the
         //     only good one and is searched deeper. If instead even the
         //     others reach beta, more than one move refutes: the node cuts.
@@ -459,7 +504,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         if (searched == 0) {
             score = -Search(newDepth, -beta, -alpha, ply + 1);
         } else {
-            // 11. Late-move reductions of quiet moves, then the zero window.
+            // 12. Late-move reductions of quiet moves, then the zero window.
             int r = 0;
             if (features_.lateMoveReductions && depth >= 3 && quiet && searched >= (isPv ? 3 : 2)) {
                 r = Reductions()[std::min(depth, 63)][std::min(searched, 63)];
@@ -467,14 +512,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                 if (improving) r--;
                 if (killer || m == counter) r--;
                 if (givesCheck || inCheck) r--;
-                if (followUps != nullptr) {
-                    const Piece piece = stack_[ply].moved;
-                    r -= (history_[us][m.From()][m.To()] + (*continuations[0])[piece][m.To()] +
-                          (*continuations[1])[piece][m.To()]) /
-                         8000;
-                } else {
-                    r -= history_[us][m.From()][m.To()] / 5000;
-                }
+                r -= quietHistory / (followUps != nullptr ? 8000 : 5000);
                 r = std::clamp(r, 0, std::max(newDepth - 1, 0));
             }
             // A stopped child's score means nothing: no search again on it.
@@ -501,7 +539,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                     rootLineBound_ = score >= beta ? ScoreBound::Lower : ScoreBound::Exact;
                 }
                 if (score >= beta) {
-                    // 12. A quiet refutation teaches killers, counter-move and history.
+                    // 13. A quiet refutation teaches killers, counter-move and history.
                     if (quiet) {
                         if (killers_[ply][0] != m) {
                             killers_[ply][1] = killers_[ply][0];
@@ -526,7 +564,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         else capturesTried[captureCount++] = m;
     }
 
-    // 13. No legal move: mate or stalemate. Every move pruned: the node is
+    // 14. No legal move: mate or stalemate. Every move pruned: the node is
     //     as good as its static score says.
     if (legal == 0) return excluded ? alpha : inCheck ? -mateValue + ply : 0;
     if (searched == 0) return inCheck ? -mateValue + ply : eval;

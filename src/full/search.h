@@ -10,8 +10,9 @@
 // pruning, internal iterative reduction, check extension, mate-distance
 // pruning, and the steps a test must keep before they are on (late-move
 // reductions, continuation and capture histories, the corrected static
-// evaluation, singular extensions); iterative deepening with an aspiration window around each line's
-// last score. Scores are centipawns from the side to move's point of view;
+// evaluation, singular extensions, SEE and history pruning of quiet moves,
+// ProbCut); iterative deepening with an aspiration window around each
+// line's last score. Scores are centipawns from the side to move's point of view;
 // a mate found at ply d from the root scores mateValue - d.
 #pragma once
 
@@ -131,6 +132,9 @@ private:
     // two plies back when they are on) taught a bonus or a malus.
     void UpdateQuietStats(Color side, Move m, int bonus, ContinuationTable* const* continuations);
     void UpdateCaptureHistory(Move m, int bonus);
+    // What the histories say of a quiet move before it is made: from-to,
+    // and after the moves one and two plies back when they are on.
+    int QuietHistory(Color side, Move m, ContinuationTable* const* continuations) const;
     // The static evaluation corrected by the error searches found in
     // positions of the same pawns and side to move, and the lesson of one.
     int Corrected(int rawEval) const;

@@ -192,6 +192,9 @@ TEST(FullEngine, MatesSurviveEverySearchStep) {
         {"capture history", &full::Features::captureHistory},
         {"correction history", &full::Features::correctionHistory},
         {"singular extension", &full::Features::singularExtension},
+        {"SEE pruning of quiet moves", &full::Features::seeQuietPruning},
+        {"history pruning", &full::Features::historyPruning},
+        {"ProbCut", &full::Features::probCut},
         {"all of them", nullptr},
     };
     for (const auto& step : steps) {
