@@ -39,6 +39,7 @@ struct Sample {
     uint32_t first;
     uint16_t count;
     uint8_t phase;
+    uint8_t egScale;  // in 64ths, as full::EvalTrace's
     full::Color sideToMove;
     float result;  // White's: 1, 0.5 or 0
     bool attackQueen[2];
@@ -58,6 +59,7 @@ struct Data {
             if (trace.coefficient[i]) terms.push_back(Term{uint16_t(i), int16_t(trace.coefficient[i])});
         s.count = uint16_t(terms.size() - s.first);
         s.phase = uint8_t(trace.phase);
+        s.egScale = uint8_t(trace.egScale);
         s.sideToMove = trace.sideToMove;
         s.result = float(result);
         for (int c = 0; c < 2; c++) {
@@ -86,7 +88,9 @@ T AttackPenalty(const Sample& s, int attacker, const T* w) {
     return sum * sum * w[attackScaleAt + s.attackers[attacker]] / 800;
 }
 
-// White's score before the pawnless-ending rule.
+// White's score before the pawnless-ending rule. The endgame sum's scale
+// rounds towards zero as the evaluation's does from the side to move's view
+// (the same number, negated, for the other side).
 template <class T>
 T BlendedScore(const Sample& s, const Term* terms, const T* w) {
     T mg = 0, eg = 0;
@@ -95,6 +99,7 @@ T BlendedScore(const Sample& s, const Term* terms, const T* w) {
         eg += T(t->coefficient) * w[t->offset + 1];
     }
     mg += AttackPenalty(s, full::White, w) - AttackPenalty(s, full::Black, w);
+    eg = eg * T(s.egScale) / T(full::egScaleFull);
     return (mg * T(s.phase) + eg * T(24 - s.phase)) / 24;
 }
 
@@ -166,7 +171,8 @@ inline double AddGradient(const Data& data, const double* w, double k, std::size
         if (eighths == 0) continue;
         // d error / d blended score
         const double d = -scale * e * p * (1.0 - p) * k * eighths / 8.0;
-        const double dmg = d * s.phase / 24.0, deg = d * (24 - s.phase) / 24.0;
+        const double dmg = d * s.phase / 24.0;
+        const double deg = d * (24 - s.phase) / 24.0 * s.egScale / double(full::egScaleFull);
         for (const Term* t = data.terms.data() + s.first; t != data.terms.data() + s.first + s.count; t++) {
             grad[t->offset] += dmg * t->coefficient;
             grad[t->offset + 1] += deg * t->coefficient;

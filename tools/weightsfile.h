@@ -62,6 +62,14 @@ inline constexpr Field fields[] = {
     TINHAWK_FIELD(kingOpenFile, 1, pair, false),
     TINHAWK_FIELD(kingAttackWeight, 6, ints, false),
     TINHAWK_FIELD(kingAttackScale, 8, ints, false),
+    TINHAWK_FIELD(threatByPawn, 6, pairs, false),
+    TINHAWK_FIELD(threatByMinor, 6, pairs, false),
+    TINHAWK_FIELD(threatByRook, 6, pairs, false),
+    TINHAWK_FIELD(hanging, 1, pair, false),
+    TINHAWK_FIELD(threatByPawnPush, 1, pair, true),
+    TINHAWK_FIELD(safeCheck, 6, pairs, false),
+    TINHAWK_FIELD(knightOutpost, 1, pair, false),
+    TINHAWK_FIELD(bishopOutpost, 1, pair, true),
     TINHAWK_FIELD(tempo, 1, pair, false),
 };
 

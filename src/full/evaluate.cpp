@@ -2,9 +2,10 @@
 // The full-strength evaluation: material and piece-square tables blended
 // from middlegame to endgame by the material left, mobility, pawn structure,
 // passed pawns, king shelter and attacks on the king, the bishop pair, rooks
-// on open files and the right to move. Every weight is in weights.cpp and
-// is read from the position's record, so that two weight sets can play in
-// one process.
+// on open files, outposts, threats on pieces and safe checks, and the right
+// to move; endings of bishops on opposite colours count their endgame part
+// at half. Every weight is in weights.cpp and is read from the position's
+// record, so that two weight sets can play in one process.
 //
 // The sums are kept as White less Black; the side to move's view is taken
 // only at the blend. Integer arithmetic and its rounding are part of the
@@ -126,6 +127,13 @@ struct TracingScore : Score {
 template <class S>
 constexpr bool tracing = std::is_same_v<S, TracingScore>;
 
+// The squares a colour attacks, by the attacking piece's type and all
+// together: filled while its pieces are walked, read by the threats' pass.
+struct AttackMap {
+    Bitboard by[pieceTypes];
+    Bitboard all;
+};
+
 // A colour's attack on the enemy king: its pieces that hit the king's zone
 // and the sum of their weights per square hit.
 struct KingAttack {
@@ -229,14 +237,25 @@ TINHAWK_EVAL_INLINE void EvaluateShelter(const Weights& w, const Bitboard* pawns
     }
 }
 
-// Mobility, rooks' files and ranks, and the attacks on the enemy king's
-// zone of one colour's knights, bishops, rooks and queens.
+// A minor piece the enemy pawns can never drive away: on the 4th to 6th
+// rank, guarded by an own pawn, no enemy pawn ahead on the files beside.
+template <Color us>
+TINHAWK_EVAL_INLINE bool IsOutpost(int sq, const PawnInfo& pawnInfo, Bitboard enemyPawns) {
+    const int relRank = RelativeRank(us, sq);
+    return relRank >= 3 && relRank <= 5 && (pawnInfo.attacks[us] & Bit(sq)) &&
+           !(pawnMasks.passedSpan[us][sq] & pawnMasks.neighbourFiles[FileOf(sq)] & enemyPawns);
+}
+
+// Mobility, outposts, rooks' files and ranks, and the attacks on the enemy
+// king's zone of one colour's knights, bishops, rooks and queens; their
+// attacks are added to the colour's map.
 template <Color us, class S>
 TINHAWK_EVAL_INLINE void EvaluatePieces(const Position& pos, const Weights& w, const PawnInfo& pawnInfo,
-                                        Bitboard enemyZone, int enemyKing, KingAttack& attack, S& score,
-                                        EvalTrace* trace) {
+                                        Bitboard enemyZone, int enemyKing, KingAttack& attack, AttackMap& map,
+                                        S& score, EvalTrace* trace) {
     constexpr Color them = ~us;
     const Bitboard occupied = pos.Pieces();
+    const Bitboard enemyPawns = pos.Pieces(them, Pawn);
     const Bitboard area = ~(pos.Pieces(us) | pawnInfo.attacks[them]);
     const auto hitKing = [&](PieceType type, Bitboard attacks) {
         if (const Bitboard hits = attacks & enemyZone) {
@@ -247,19 +266,26 @@ TINHAWK_EVAL_INLINE void EvaluatePieces(const Position& pos, const Weights& w, c
         }
     };
     for (Bitboard rest = pos.Pieces(us, Knight); rest;) {
-        const Bitboard attacks = KnightAttacks(PopLsb(rest));
+        const int sq = PopLsb(rest);
+        const Bitboard attacks = KnightAttacks(sq);
+        map.by[Knight] |= attacks;
         score.template Add<us>(w.knightMobility[PopCount(attacks & area)]);
+        if (IsOutpost<us>(sq, pawnInfo, enemyPawns)) score.template Add<us>(w.knightOutpost);
         hitKing(Knight, attacks);
     }
     for (Bitboard rest = pos.Pieces(us, Bishop); rest;) {
-        const Bitboard attacks = BishopAttacks(PopLsb(rest), occupied);
+        const int sq = PopLsb(rest);
+        const Bitboard attacks = BishopAttacks(sq, occupied);
+        map.by[Bishop] |= attacks;
         score.template Add<us>(w.bishopMobility[PopCount(attacks & area)]);
+        if (IsOutpost<us>(sq, pawnInfo, enemyPawns)) score.template Add<us>(w.bishopOutpost);
         hitKing(Bishop, attacks);
     }
     const int enemyKingRank = RelativeRank(us, enemyKing);
     for (Bitboard rest = pos.Pieces(us, Rook); rest;) {
         const int sq = PopLsb(rest);
         const Bitboard attacks = RookAttacks(sq, occupied);
+        map.by[Rook] |= attacks;
         score.template Add<us>(w.rookMobility[PopCount(attacks & area)]);
         const Bitboard file = fileA << FileOf(sq);
         if (!(file & pos.Pieces(us, Pawn)))
@@ -269,10 +295,57 @@ TINHAWK_EVAL_INLINE void EvaluatePieces(const Position& pos, const Weights& w, c
     }
     for (Bitboard rest = pos.Pieces(us, Queen); rest;) {
         const Bitboard attacks = QueenAttacks(PopLsb(rest), occupied);
+        map.by[Queen] |= attacks;
         score.template Add<us>(w.queenMobility[PopCount(attacks & area)]);
         hitKing(Queen, attacks);
     }
+    map.all |= map.by[Knight] | map.by[Bishop] | map.by[Rook] | map.by[Queen];
     if (pos.Count(us, Bishop) >= 2) score.template Add<us>(w.bishopPair);
+}
+
+// What one colour's attacks threaten, both colours' maps complete: enemy
+// pieces under attack by lesser or unguarded, pawn pushes that would attack
+// one, and checks its pieces could give from squares the enemy does not
+// guard (the enemy king's own reach included). Each threat is the
+// attacker's credit.
+template <Color us, class S>
+TINHAWK_EVAL_INLINE void EvaluateThreats(const Position& pos, const Weights& w, const AttackMap* maps, S& score) {
+    constexpr Color them = ~us;
+    const AttackMap& ours = maps[us];
+    const AttackMap& theirs = maps[them];
+    const Bitboard enemyPawns = pos.Pieces(them, Pawn);
+    const Bitboard victims = pos.Pieces(them) & ~pos.Pieces(them, King);
+    const Bitboard nonPawn = victims & ~enemyPawns;
+    const Bitboard unguarded = ~theirs.all;
+    const auto byVictim = [&](const Pair* table, Bitboard attacked) {
+        for (Bitboard rest = attacked; rest;) score.template Add<us>(table[TypeOf(pos.PieceOn(PopLsb(rest)))]);
+    };
+
+    byVictim(w.threatByPawn, nonPawn & ours.by[Pawn]);
+    // A pawn its neighbour guards is no target for a minor.
+    byVictim(w.threatByMinor, (victims & ~(enemyPawns & theirs.by[Pawn])) & (ours.by[Knight] | ours.by[Bishop]));
+    const Bitboard rookTargets = pos.Pieces(them, Queen) | (pos.Pieces(them, Knight) & unguarded) |
+                                 (pos.Pieces(them, Bishop) & unguarded);
+    byVictim(w.threatByRook, rookTargets & ours.by[Rook]);
+    score.template Add<us>(w.hanging, PopCount(nonPawn & ours.all & unguarded));
+
+    // One step forward onto an empty square no enemy pawn guards, newly
+    // attacking a piece.
+    const Bitboard ownPawns = pos.Pieces(us, Pawn);
+    const Bitboard pushed = (us == White ? ShiftNorth(ownPawns) : ShiftSouth(ownPawns)) & ~pos.Pieces() &
+                            ~theirs.by[Pawn];
+    score.template Add<us>(w.threatByPawnPush, PopCount(PawnAttacksOf(us, pushed) & nonPawn & ~ours.by[Pawn]));
+
+    // Once per type of checker that has a safe square to check from.
+    const int king = pos.KingSquare(them);
+    const Bitboard occupied = pos.Pieces();
+    const Bitboard safe = ~pos.Pieces(us) & unguarded;
+    const Bitboard bishopLines = BishopAttacks(king, occupied) & safe;
+    const Bitboard rookLines = RookAttacks(king, occupied) & safe;
+    if (KnightAttacks(king) & safe & ours.by[Knight]) score.template Add<us>(w.safeCheck[Knight]);
+    if (bishopLines & ours.by[Bishop]) score.template Add<us>(w.safeCheck[Bishop]);
+    if (rookLines & ours.by[Rook]) score.template Add<us>(w.safeCheck[Rook]);
+    if ((bishopLines | rookLines) & ours.by[Queen]) score.template Add<us>(w.safeCheck[Queen]);
 }
 
 // Material by the exchange values, the king left out (both have one).
@@ -290,6 +363,17 @@ int EndingEighths(const Position& pos, Color strong) {
     const int majors = pos.Count(strong, Rook) + pos.Count(strong, Queen);
     if (majors == 0 && minors <= 1) return 0;
     return ExchangeMaterial(pos, strong) - ExchangeMaterial(pos, ~strong) < 400 ? 1 : 8;
+}
+
+// The endgame part's share that counts, in 64ths (evaluate.h): half for a
+// bishop each on squares of opposite colours and nothing else but pawns,
+// an ending the weaker side often holds a pawn or two down.
+int EndgameScale(const Position& pos, int phase) {
+    constexpr Bitboard lightSquares = 0x55AA55AA55AA55AAull;
+    if (phase != 2 || pos.Count(White, Bishop) != 1 || pos.Count(Black, Bishop) != 1) return egScaleFull;
+    const bool whiteLight = (pos.Pieces(White, Bishop) & lightSquares) != 0;
+    const bool blackLight = (pos.Pieces(Black, Bishop) & lightSquares) != 0;
+    return whiteLight != blackLight ? egScaleFull / 2 : egScaleFull;
 }
 
 // Every piece's material and square, one addition each: what the position
@@ -351,10 +435,20 @@ TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* t
         score.eg += entry.eg;
     }
 
-    // 2. The pieces, and the passed pawns and shelter beside them.
+    // 2. The pieces, and the passed pawns and shelter beside them; then the
+    //    threats, which need both colours' attacks.
     KingAttack attack[2];
-    EvaluatePieces<White>(pos, w, pawnInfo, zone[Black], king[Black], attack[White], score, trace);
-    EvaluatePieces<Black>(pos, w, pawnInfo, zone[White], king[White], attack[Black], score, trace);
+    AttackMap maps[2];
+    for (const Color c : {White, Black}) {
+        maps[c].by[Pawn] = pawnInfo.attacks[c];
+        maps[c].by[Knight] = maps[c].by[Bishop] = maps[c].by[Rook] = maps[c].by[Queen] = 0;
+        maps[c].by[King] = KingAttacks(king[c]);
+        maps[c].all = maps[c].by[Pawn] | maps[c].by[King];
+    }
+    EvaluatePieces<White>(pos, w, pawnInfo, zone[Black], king[Black], attack[White], maps[White], score, trace);
+    EvaluatePieces<Black>(pos, w, pawnInfo, zone[White], king[White], attack[Black], maps[Black], score, trace);
+    EvaluateThreats<White>(pos, w, maps, score);
+    EvaluateThreats<Black>(pos, w, maps, score);
     const Bitboard occupied = pos.Pieces();
     EvaluatePassers<White>(w, pawnInfo.passers[White], occupied, king[White], king[Black], score);
     EvaluatePassers<Black>(w, pawnInfo.passers[Black], occupied, king[Black], king[White], score);
@@ -379,14 +473,16 @@ TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* t
     const Color us = pos.SideToMove();
     if (us == White) score.template Add<White>(w.tempo);
     else score.template Add<Black>(w.tempo);
-    const int mg = us == White ? score.mg : -score.mg;
-    const int eg = us == White ? score.eg : -score.eg;
     int phase = 0;
     for (const Color c : {White, Black})
         phase += pos.Count(c, Knight) + pos.Count(c, Bishop) + 2 * pos.Count(c, Rook) + 4 * pos.Count(c, Queen);
     const int p = phase > 24 ? 24 : phase;
+    const int egScale = EndgameScale(pos, phase);
+    const int mg = us == White ? score.mg : -score.mg;
+    const int eg = (us == White ? score.eg : -score.eg) * egScale / egScaleFull;
     int blended = (mg * p + eg * (24 - p)) / 24;
     if constexpr (tracing<S>) {
+        trace->egScale = egScale;
         trace->phase = p;
         trace->sideToMove = us;
         for (const Color c : {White, Black}) trace->endingEighths[c] = EndingEighths(pos, c);

@@ -54,17 +54,25 @@ private:
 // has them (and stored there when not).
 int Evaluate(const Position& position, PawnTable& pawns);
 
+// The denominator of EvalTrace::egScale: the whole endgame part.
+constexpr int egScaleFull = 64;
+
 // What the evaluation added up, so that a tuner can recompute its score for
 // any weights without the position: the score is linear in every pair of
-// weights but the king attack (the square of a sum, scaled) and the rule of
-// pawnless endings (which depends on the score's sign). Colours index the
-// arrays as in bitboard.h (White 0, Black 1).
+// weights but the king attack (the square of a sum, scaled), the endgame
+// part's scale (a factor of the position's, taken before the blend) and the
+// rule of pawnless endings (which depends on the score's sign). Colours
+// index the arrays as in bitboard.h (White 0, Black 1).
 struct EvalTrace {
     // By the int offset of a pair in Weights: the times the pair was added
     // for White less the times for Black. The pair's eg part at offset + 1
     // has the same coefficient; its entry stays 0.
     int coefficient[weightCount];
     int phase;  // 0 (bare kings and pawns) .. 24 (every piece on)
+    // The endgame sum's share that counts, in 64ths (egScaleFull all): the
+    // side to move's eg sum is multiplied by it and divided by egScaleFull,
+    // rounding towards zero, before the blend.
+    int egScale;
     Color sideToMove;
     // King attack by the attacking colour: whether it has a queen (without
     // one it counts nothing), its attackers (capped at 7) and the squares of

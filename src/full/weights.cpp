@@ -125,6 +125,20 @@ const Weights weights = {
     {0, 6, 5, 8, 12, 0},
     // kingAttackScale
     {0, 0, 50, 75, 88, 94, 97, 99},
+    // threatByPawn
+    {{0, 0}, {50, 40}, {50, 40}, {70, 50}, {80, 60}, {0, 0}},
+    // threatByMinor
+    {{4, 16}, {20, 20}, {25, 25}, {40, 35}, {40, 60}, {0, 0}},
+    // threatByRook
+    {{0, 0}, {20, 25}, {20, 25}, {0, 0}, {40, 30}, {0, 0}},
+    // hanging, threatByPawnPush
+    {30, 15},
+    {18, 14},
+    // safeCheck
+    {{0, 0}, {35, 5}, {25, 5}, {40, 5}, {30, 5}, {0, 0}},
+    // knightOutpost, bishopOutpost
+    {20, 10},
+    {15, 8},
     // tempo
     {15, 5},
 };

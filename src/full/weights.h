@@ -37,6 +37,16 @@ struct Weights {
     Pair kingOpenFile;           // per file next to the king without any pawn
     int kingAttackWeight[6];     // per attacked square near the enemy king, by the attacker's kind
     int kingAttackScale[8];      // percent of the weight sum, by the number of attackers
+    // Threats, each to the credit of the side that makes it, by the type of
+    // the piece attacked (the king is never counted as a victim).
+    Pair threatByPawn[6];        // an enemy piece, not a pawn, that a pawn attacks
+    Pair threatByMinor[6];       // an enemy piece a knight or bishop attacks; pawns only when no pawn guards them
+    Pair threatByRook[6];        // an enemy queen, or a knight or bishop nothing guards, that a rook attacks
+    Pair hanging;                // per enemy piece, not a pawn, attacked and guarded by nothing
+    Pair threatByPawnPush;       // per enemy piece, not a pawn, that a safe one-step push would attack
+    Pair safeCheck[6];           // by the checker's type: some square it reaches safely gives check
+    Pair knightOutpost;          // on the 4th to 6th rank, guarded by a pawn, out of every enemy pawn's reach
+    Pair bishopOutpost;
     Pair tempo;
 };
 

@@ -17,8 +17,10 @@ namespace evalpositions {
 
 // Rooks on the seventh with the king behind, free and blocked passers,
 // doubled, isolated and backward pawns, open files before castled kings,
-// attacks on them with and without a queen, and endings with and without
-// pawns that the ending rule scales down or calls drawn, both sides to move.
+// attacks on them with and without a queen, endings with and without
+// pawns that the ending rule scales down or calls drawn, both sides to move,
+// threats on pieces and safe checks, outposts, and bishops on squares of
+// opposite colours.
 inline const char* const rareTerms[] = {
     "6k1/1R3ppp/8/8/8/8/5PPP/6K1 w - - 0 1",
     "6k1/1R3ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
@@ -43,6 +45,13 @@ inline const char* const rareTerms[] = {
     "7k/6pp/8/8/8/8/PP6/K7 w - - 0 1",
     "k7/pp6/8/8/8/8/6PP/7K b - - 0 1",
     "4k3/4p3/8/8/8/8/4P3/4K3 w - - 0 1",
+    "4k3/8/8/2r1b3/3P4/8/8/4K3 w - - 0 1",
+    "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1",
+    "4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1",
+    "4k3/8/8/3N4/4P3/8/8/4K3 w - - 0 1",
+    "4k3/8/8/3B4/4P3/8/8/4K3 b - - 0 1",
+    "2b1k3/pp6/8/8/8/8/PPP5/2B1K3 w - - 0 1",
+    "2b1k3/pp6/8/8/8/8/PPP5/2B1K3 b - - 0 1",
 };
 
 // The roots of the walks: bench, perft suite, the table above.

@@ -67,13 +67,14 @@ class TuneTest : public testing::Test {
 // The oracle the tuner stands on: for every position, the trace recomputed
 // with the built weights is Evaluate's score, and tracing changes nothing.
 // The positions must reach the parts that are not linear (the king attack,
-// the ending rule at both of its factors) and every term of the record.
+// the endgame part's scale, the ending rule at both of its factors) and
+// every term of the record.
 TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
     const weightsfile::Numbers built = weightsfile::FromWeights(full::weights);
     const std::vector<std::string> fens = TracePositions();
     ASSERT_GE(fens.size(), 500u);
     std::vector<bool> used(full::weightCount, false);
-    int attacked = 0, drawn = 0, eighth = 0, bare = 0, allOn = 0;
+    int attacked = 0, drawn = 0, eighth = 0, scaled = 0, bare = 0, allOn = 0;
     full::EvalTrace trace;
     full::Position position;
     for (const std::string& fen : fens) {
@@ -97,6 +98,7 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
             const int eighths = tuning::EndingEighths(s, blended);
             drawn += eighths == 0;
             eighth += eighths == 1;
+            scaled += trace.egScale != full::egScaleFull;
         }
         bare += trace.phase == 0;
         allOn += trace.phase == 24;
@@ -104,6 +106,7 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
     EXPECT_GE(attacked, 20);
     EXPECT_GE(drawn, 2);
     EXPECT_GE(eighth, 2);
+    EXPECT_GE(scaled, 2);
     EXPECT_GE(bare, 2);
     EXPECT_GE(allOn, 2);
     // Every pair of the record is added somewhere, but those no position
@@ -141,6 +144,9 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
         at(offsetof(full::Weights, kingAttackWeight), 1),   at(offsetof(full::Weights, kingAttackWeight), 4),
         at(offsetof(full::Weights, kingAttackScale), 2),    at(offsetof(full::Weights, kingAttackScale), 3),
         at(offsetof(full::Weights, tempo), 0),              at(offsetof(full::Weights, tempo), 1),
+        at(offsetof(full::Weights, material), 1),           at(offsetof(full::Weights, threatByPawn), 2 * 1),
+        at(offsetof(full::Weights, threatByMinor), 2 * 4 + 1), at(offsetof(full::Weights, hanging), 1),
+        at(offsetof(full::Weights, safeCheck), 2 * 4),      at(offsetof(full::Weights, knightOutpost), 1),
     };
     for (int offset : offsets) {
         const double h = 1e-3;
