@@ -30,7 +30,7 @@ namespace full {
 struct Features {
     bool aspiration = true;
     bool nullMove = true;
-    bool lateMoveReductions = false;
+    bool lateMoveReductions = true;
     bool checkExtension = true;
     bool reverseFutility = true;
     bool futility = true;

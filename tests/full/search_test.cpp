@@ -180,8 +180,9 @@ TEST(FullEngine, MatesInNAreFoundAndEndTheSearch) {
 
 // The search's optional steps (reductions, the further histories, the
 // corrected evaluation, the singular test with its searches that leave a
-// move out) must not hide or misreport a mate: each, and all together,
-// finds every mate of the table at its distance with the mating move.
+// move out, the pruning) must not hide or misreport a mate: each turned
+// from its default, and all of them on together, finds every mate of the
+// table at its distance with the mating move.
 TEST(FullEngine, MatesSurviveEverySearchStep) {
     const struct {
         const char* name;
@@ -200,7 +201,7 @@ TEST(FullEngine, MatesSurviveEverySearchStep) {
     for (const auto& step : steps) {
         full::EngineOptions options;
         if (step.flag != nullptr) {
-            options.features.*step.flag = true;
+            options.features.*step.flag = !(options.features.*step.flag);
         } else {
             for (const auto& each : steps)
                 if (each.flag != nullptr) options.features.*each.flag = true;

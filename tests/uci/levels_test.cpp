@@ -117,7 +117,7 @@ TEST(UciLevelSwitch, OffAgainPlaysUnlimited) {
     const std::string position = "ucinewgame\nposition startpos moves d2d4\n";
     const std::vector<std::string> lines =
         RunUci("setoption name MultiPV value 2\n" + Level(1530) + position + "go wtime 60000 btime 60000\n" +
-               "setoption name UCI_LimitStrength value false\n" + position + "go depth 6\n");
+               "setoption name UCI_LimitStrength value false\n" + position + "go depth 9\n");
     const auto searches = Searches(lines);
     ASSERT_EQ(searches.size(), 2u);
     const std::vector<std::string> limited = InfoLines(searches[0]), unlimited = InfoLines(searches[1]);
@@ -126,7 +126,7 @@ TEST(UciLevelSwitch, OffAgainPlaysUnlimited) {
     for (const std::string& line : limited) EXPECT_LE(Nodes(line), LevelNodes(1530)) << line;
     EXPECT_GT(Nodes(unlimited.back()), 10 * LevelNodes(1530)) << unlimited.back();
     EXPECT_EQ(Field(unlimited.back(), "multipv"), "2") << unlimited.back();
-    const auto fresh = Searches(RunUci("setoption name MultiPV value 2\n" + position + "go depth 6\n"));
+    const auto fresh = Searches(RunUci("setoption name MultiPV value 2\n" + position + "go depth 9\n"));
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(WithoutTimes(searches[1]), WithoutTimes(fresh[0]));
 }
