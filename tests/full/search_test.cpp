@@ -413,7 +413,7 @@ TEST(FullEngine, ThePlayedMoveHeadsTheLastLine) {
     full::Engine engine(host);
     Configure(engine);
     for (const char* fen : benchPositions) {
-        for (uint64_t limit = 3000; limit <= 57000; limit += 13500) {
+        for (uint64_t limit = 3000; limit <= 59000; limit += 7000) {
             host.lines.clear();
             engine.NewGame();
             ASSERT_TRUE(engine.SetPosition(fen, {}));
