@@ -150,12 +150,9 @@ inline void Teach(int16_t& entry, int bonus) {
 
 }  // namespace
 
-int Searcher::QuietHistory(Color side, Move m, ContinuationTable* const* continuations) const {
+int Searcher::QuietHistory(Color side, Move m, Piece piece, ContinuationTable* const* continuations) const {
     int value = history_[side][m.From()][m.To()];
-    if (continuations != nullptr) {
-        const Piece piece = position_.PieceOn(m.From());
-        value += (*continuations[0])[piece][m.To()] + (*continuations[1])[piece][m.To()];
-    }
+    if (continuations != nullptr) value += (*continuations[0])[piece][m.To()] + (*continuations[1])[piece][m.To()];
     return value;
 }
 
@@ -441,7 +438,6 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
         }
         if (!position_.IsLegal(m)) continue;
         legal++;
-        const int quietHistory = quiet ? QuietHistory(us, m, followUps) : 0;
 
         // 10. Pruning of late moves far below alpha (never the first move, and
         //    never a quiet move that gives check: it is played to find out).
@@ -458,7 +454,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                 // moves that follow: only this one goes.
                 if (!isPv && !killer && m != counter) {
                     if (features_.historyPruning && depth <= 3 &&
-                        quietHistory < -historyPruningMargin * depth)
+                        QuietHistory(us, m, position_.PieceOn(m.From()), followUps) < -historyPruningMargin * depth)
                         continue;
                     if (features_.seeQuietPruning && depth <= 8 && !position_.SeeAtLeast(m, -20 * depth * depth))
                         continue;
@@ -512,7 +508,8 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                 if (improving) r--;
                 if (killer || m == counter) r--;
                 if (givesCheck || inCheck) r--;
-                r -= quietHistory / (followUps != nullptr ? 8000 : 5000);
+                // The move is made: its piece is the one the stack keeps.
+                r -= QuietHistory(us, m, stack_[ply].moved, followUps) / (followUps != nullptr ? 8000 : 5000);
                 r = std::clamp(r, 0, std::max(newDepth - 1, 0));
             }
             // A stopped child's score means nothing: no search again on it.

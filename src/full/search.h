@@ -132,9 +132,9 @@ private:
     // two plies back when they are on) taught a bonus or a malus.
     void UpdateQuietStats(Color side, Move m, int bonus, ContinuationTable* const* continuations);
     void UpdateCaptureHistory(Move m, int bonus);
-    // What the histories say of a quiet move before it is made: from-to,
-    // and after the moves one and two plies back when they are on.
-    int QuietHistory(Color side, Move m, ContinuationTable* const* continuations) const;
+    // What the histories say of a quiet move of `piece`: from-to, and after
+    // the moves one and two plies back when they are on.
+    int QuietHistory(Color side, Move m, Piece piece, ContinuationTable* const* continuations) const;
     // The static evaluation corrected by the error searches found in
     // positions of the same pawns and side to move, and the lesson of one.
     int Corrected(int rawEval) const;
