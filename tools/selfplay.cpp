@@ -119,6 +119,7 @@ const FeatureName featureNames[] = {
     {"seeQuietPruning", &full::Features::seeQuietPruning},
     {"historyPruning", &full::Features::historyPruning},
     {"probCut", &full::Features::probCut},
+    {"nodeShareTime", &full::Features::nodeShareTime},
 };
 
 bool ParsePlayer(const std::string& spec, Player& player) {

@@ -239,7 +239,7 @@ Engine::Impl::Found Engine::Impl::Run(const GoLimits* goLimits, int maxDepth, ui
             SearchTrend trend;
             trend.stableIterations = stable;
             trend.scoreDrop = drop;
-            trend.bestMoveShare = main.BestMoveShare();
+            trend.bestMoveShare = options.features.nodeShareTime ? main.BestMoveShare() : 0;
             if (host.Milliseconds() - startMs >= SoftLimit(plan, trend)) {
                 found.stopped = true;
                 break;

@@ -62,6 +62,9 @@ struct Features {
     // A capture that beats beta by a margin in a shallow search is taken as
     // beating beta in the full one.
     bool probCut = false;
+    // The time of a move cut when the best move took nearly all of the last
+    // iteration's nodes (the time manager's other signals stay).
+    bool nodeShareTime = true;
 };
 
 struct EngineOptions {
