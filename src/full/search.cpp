@@ -14,8 +14,11 @@ namespace {
 
 constexpr int historyLimit = 16384;
 // A quiet move whose history is below minus this per ply of depth is not
-// worth a search near the horizon.
-constexpr int historyPruningMargin = 4000;
+// worth a search near the horizon. Histories learn 8 depth² a cut, and the
+// quiet moves that reach this test near the horizon seldom stand below
+// -1000: a margin of thousands a ply would never prune.
+constexpr int historyPruningMargin = 64;
+constexpr int historyPruningDepth = 4;
 
 // Late-move reductions by depth and move number; built once.
 const std::array<std::array<int8_t, 64>, 64>& Reductions() {
@@ -453,7 +456,7 @@ int Searcher::Search(int depth, int alpha, int beta, int ply) {
                 // Unlike the two above, these say nothing of the quiet
                 // moves that follow: only this one goes.
                 if (!isPv && !killer && m != counter) {
-                    if (features_.historyPruning && depth <= 3 &&
+                    if (features_.historyPruning && depth <= historyPruningDepth &&
                         QuietHistory(us, m, position_.PieceOn(m.From()), followUps) < -historyPruningMargin * depth)
                         continue;
                     if (features_.seeQuietPruning && depth <= 8 && !position_.SeeAtLeast(m, -20 * depth * depth))
