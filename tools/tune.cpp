@@ -13,7 +13,7 @@
 //     tinhawk-tune --data FILE [--data FILE ...] [--validation FILE ...]
 //                  [--epochs E] [--rate R] [--threads T] [--report N]
 //                  [--freeze NAME,NAME...] [--start WEIGHTS.CPP]
-//                  [--out WEIGHTS.CPP] [--no-resolve]
+//                  [--pull LAMBDA] [--out WEIGHTS.CPP] [--no-resolve]
 //
 // Lines starting with # in the data name the command that made it; they go
 // into the header of the written file, with this command. Positions of a
@@ -21,6 +21,9 @@
 // error on --validation positions (games of another seed, not fitted) shows
 // when the fit stops generalising: with them, the weights written are those
 // of the report (every N epochs, the start included) where it was lowest.
+// --pull LAMBDA adds LAMBDA times the sum of the weights' squared distances
+// (in centipawns) from the starting ones to the error the fit lowers, so
+// that weights the data barely touches stay where they were.
 //
 // The piece-square tables and material overlap (a piece adds both), and so
 // Adam, stepping each weight on its own, lets them drift together; the
@@ -178,7 +181,8 @@ void Usage() {
     fprintf(stderr,
             "usage: tinhawk-tune --data FILE [--data FILE ...] [--validation FILE ...]\n"
             "                    [--epochs E] [--rate R] [--threads T] [--report N]\n"
-            "                    [--freeze NAME,NAME...] [--start WEIGHTS.CPP] [--out WEIGHTS.CPP] [--no-resolve]\n");
+            "                    [--freeze NAME,NAME...] [--start WEIGHTS.CPP] [--pull LAMBDA]\n"
+            "                    [--out WEIGHTS.CPP] [--no-resolve]\n");
 }
 
 }  // namespace
@@ -189,7 +193,7 @@ int main(int argc, char** argv) {
     const char* outPath = "src/full/weights.cpp";
     const char* startPath = nullptr;
     int epochs = 1000, threads = 1, report = 50;
-    double rate = 1.0;
+    double rate = 1.0, pull = 0.0;
     bool resolve = true;
     std::vector<std::string> frozen;
     std::string command = "tinhawk-tune";
@@ -212,6 +216,7 @@ int main(int argc, char** argv) {
         else if (arg == "--start") startPath = value;
         else if (arg == "--epochs") epochs = atoi(value);
         else if (arg == "--rate") rate = atof(value);
+        else if (arg == "--pull") pull = atof(value);
         else if (arg == "--threads") threads = std::max(1, atoi(value));
         else if (arg == "--report") report = std::max(1, atoi(value));
         else if (arg == "--freeze") {
@@ -225,7 +230,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (dataPaths.empty() || epochs < 0) {
+    if (dataPaths.empty() || epochs < 0 || !(pull >= 0.0)) {
         Usage();
         return 1;
     }
@@ -275,7 +280,8 @@ int main(int argc, char** argv) {
 
     // 3. Adam on the weights, full batch.
     const std::vector<bool> fixed = FixedWeights(frozen);
-    std::vector<double> w(start.begin(), start.end()), grad;
+    const std::vector<double> startWeights(start.begin(), start.end());
+    std::vector<double> w = startWeights, grad;
     std::vector<double> m(full::weightCount, 0.0), v(full::weightCount, 0.0);
     const double beta1 = 0.9, beta2 = 0.999, epsilon = 1e-8;
     double b1 = 1.0, b2 = 1.0;
@@ -285,6 +291,7 @@ int main(int argc, char** argv) {
     const double tuneStart = ReadClockSeconds();
     for (int epoch = 1; epoch <= epochs; epoch++) {
         const double error = tuning::Gradient(data, w.data(), k, threads, grad);
+        const double pulled = pull > 0.0 ? tuning::AddPull(w.data(), startWeights.data(), pull, grad) : 0.0;
         b1 *= beta1;
         b2 *= beta2;
         for (int i = 0; i < full::weightCount; i++) {
@@ -295,7 +302,8 @@ int main(int argc, char** argv) {
         }
         Clamp(w);
         if (epoch % report == 0 || epoch == epochs) {
-            printf("epoch %d: error %.6f%s (%.3f s per epoch)\n", epoch, error, validationText(w.data(), k).c_str(),
+            printf("epoch %d: error %.6f%s%s (%.3f s per epoch)\n", epoch, error,
+                   pull > 0.0 ? (", pull " + std::to_string(pulled)).c_str() : "", validationText(w.data(), k).c_str(),
                    (ReadClockSeconds() - tuneStart) / epoch);
             if (validation.samples.empty()) {
                 best = w;

@@ -213,6 +213,21 @@ inline double Gradient(const Data& data, const double* w, double k, int threads,
     return sum / double(n);
 }
 
+// The pull towards the starting weights (ridge regularisation): lambda times
+// the sum of the weights' squared distances from them, in centipawns. Adds
+// its slope to grad and returns its value. A few hundred thousand games'
+// positions cannot place some 850 weights on their own; the pull keeps the
+// ones the data says little about where they were.
+inline double AddPull(const double* w, const double* start, double lambda, std::vector<double>& grad) {
+    double sum = 0.0;
+    for (int i = 0; i < full::weightCount; i++) {
+        const double d = w[i] - start[i];
+        sum += d * d;
+        grad[i] += 2.0 * lambda * d;
+    }
+    return lambda * sum;
+}
+
 // ---------------------------------------------------------------------------
 // Quiet positions: a search of captures from the position, alpha-beta on
 // the full evaluation, whose line ends in the quiet position the score

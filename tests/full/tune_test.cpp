@@ -121,7 +121,8 @@ TEST_F(TuneTest, TraceGivesTheEvaluationsScore) {
 
 // The gradient the tuner descends, against central differences of the
 // error, at weights moved off the built ones so that no term is zero: the
-// linear pairs of several kinds, and the king attack's weights and scales.
+// linear pairs of several kinds, and the king attack's weights and scales;
+// and with the pull towards the starting weights added.
 TEST_F(TuneTest, GradientIsTheErrorsSlope) {
     const tuning::Data& data = Traced();
     ASSERT_GE(data.samples.size(), 500u);
@@ -134,6 +135,16 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
     EXPECT_DOUBLE_EQ(error, tuning::MeanError(data, w.data(), k));
     std::vector<double> threaded;
     tuning::Gradient(data, w.data(), k, 3, threaded);
+    // With the pull towards the built weights the fit lowers error + pull.
+    const double lambda = 1e-5;
+    const std::vector<double> start(built.begin(), built.end());
+    std::vector<double> pulledGrad = grad;
+    const auto pullOf = [&](const std::vector<double>& at) {
+        double sum = 0.0;
+        for (int i = 0; i < full::weightCount; i++) sum += (at[i] - start[i]) * (at[i] - start[i]);
+        return lambda * sum;
+    };
+    EXPECT_NEAR(tuning::AddPull(w.data(), start.data(), lambda, pulledGrad), pullOf(w), 1e-15);
 
     const auto at = [](std::size_t memberOffset, int index) { return int(memberOffset / sizeof(int)) + index; };
     const int offsets[] = {
@@ -158,6 +169,9 @@ TEST_F(TuneTest, GradientIsTheErrorsSlope) {
         EXPECT_NEAR(grad[offset], slope, 1e-4 * std::abs(slope) + 1e-12)
             << weightsfile::FieldAt(offset).name << " at " << offset;
         EXPECT_NEAR(threaded[offset], grad[offset], 1e-9 * std::abs(grad[offset]) + 1e-15);
+        const double pulledSlope = slope + (pullOf(up) - pullOf(down)) / (2 * h);
+        EXPECT_NEAR(pulledGrad[offset], pulledSlope, 1e-4 * std::abs(pulledSlope) + 1e-12)
+            << weightsfile::FieldAt(offset).name << " at " << offset;
     }
 }
 
