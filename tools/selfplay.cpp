@@ -51,7 +51,9 @@
 // so that the tuner's games start from other positions than the matches'
 // files (see tools/openings.h). --out FILE appends the positions of the
 // games with their results for the tuner: "FEN [1.0]", White's result, for
-// quiet positions out of the opening; its first line is the command.
+// quiet positions out of the opening; its first line is the command. A
+// game that repeats the other of its pair move for move (equal players on
+// a node limit) is written once.
 // --verbose prints every game; otherwise one line per pair.
 #include <algorithm>
 #include <atomic>
@@ -370,7 +372,11 @@ struct Match {
             // Colour to player: a is White in game 0, Black in game 1.
             if (game.loserOnTime >= 0) timeLosses[game.loserOnTime ^ g]++;
             if (game.forfeiter >= 0) forfeits[game.forfeiter ^ g]++;
-            if (out) {
+            // Equal players on a node or depth limit play the two games of
+            // a pair alike: the second would only write the same positions
+            // again.
+            const bool repeated = g == 1 && game.positions == games[0].positions && game.white == games[0].white;
+            if (out && !repeated) {
                 for (const std::string& fen : game.positions) fprintf(out, "%s [%.1f]\n", fen.c_str(), game.white);
             }
             if (verbose) {

@@ -86,6 +86,8 @@ determinism)
     tail -n +2 "$work/first.data" >"$work/first.positions"
     tail -n +2 "$work/second.data" >"$work/second.positions"
     [ -s "$work/first.positions" ] || fail "no positions written"
+    # Equal players play the two games of a pair alike: each written once.
+    [ "$(sort "$work/first.positions" | uniq -d | wc -l)" = 0 ] || fail "positions written twice"
     cmp -s "$work/first.positions" "$work/second.positions" || fail "positions differ"
     cmp -s <(games "$work/first" | sort) <(games "$work/parallel" | sort) || fail "parallel games differ"
     summary() { grep -E '^(full vs full: [0-9]+ games|pairs |ends: |SPRT )' "$1"; }
