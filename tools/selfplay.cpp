@@ -51,9 +51,10 @@
 // so that the tuner's games start from other positions than the matches'
 // files (see tools/openings.h). --out FILE appends the positions of the
 // games with their results for the tuner: "FEN [1.0]", White's result, for
-// quiet positions out of the opening; its first line is the command. A
-// game that repeats the other of its pair move for move (equal players on
-// a node limit) is written once.
+// quiet positions out of the opening; its first line is the command.
+// Equal players (the same SPEC and weights) on a node or depth limit would
+// play the two games of a pair move for move alike, so the second is the
+// first again, neither played nor written twice.
 // --verbose prints every game; otherwise one line per pair.
 #include <algorithm>
 #include <atomic>
@@ -372,9 +373,8 @@ struct Match {
             // Colour to player: a is White in game 0, Black in game 1.
             if (game.loserOnTime >= 0) timeLosses[game.loserOnTime ^ g]++;
             if (game.forfeiter >= 0) forfeits[game.forfeiter ^ g]++;
-            // Equal players on a node or depth limit play the two games of
-            // a pair alike: the second would only write the same positions
-            // again.
+            // The second game of equal players is the first again: its
+            // positions are written once.
             const bool repeated = g == 1 && game.positions == games[0].positions && game.white == games[0].white;
             if (out && !repeated) {
                 for (const std::string& fen : game.positions) fprintf(out, "%s [%.1f]\n", fen.c_str(), game.white);
@@ -422,6 +422,10 @@ void Worker(Match& match) {
     Configure(a, match.players[0], match.hashMb);
     Configure(b, match.players[1], match.hashMb);
     const int count = int(match.openings.size());
+    // Equal players on a node or depth limit play the second game of a pair
+    // move for move as the first: it is the same game, and not played twice.
+    const bool alike = !match.rules.tc.used && match.players[0].name == match.players[1].name &&
+                       match.players[0].weightsFile == match.players[1].weightsFile;
     while (!StopAsked()) {
         const int pair = match.nextPair.fetch_add(1);
         if (pair >= match.pairs) break;
@@ -432,7 +436,7 @@ void Worker(Match& match) {
         full::Engine* bWhite[2] = {&b, &a};
         games[0] = PlayGame(match.openings[pair % count], aWhite, nodes, match.rules);
         if (games[0].aborted) break;
-        games[1] = PlayGame(match.openings[pair % count], bWhite, nodes, match.rules);
+        games[1] = alike ? games[0] : PlayGame(match.openings[pair % count], bWhite, nodes, match.rules);
         if (games[1].aborted) break;
         match.Report(pair, games);
     }
