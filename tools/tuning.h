@@ -215,7 +215,7 @@ inline double Gradient(const Data& data, const double* w, double k, int threads,
 
 // The pull towards the starting weights (ridge regularisation): lambda times
 // the sum of the weights' squared distances from them, in centipawns. Adds
-// its slope to grad and returns its value. A few hundred thousand games'
+// its slope to grad and returns its value. A few hundred thousand
 // positions cannot place some 850 weights on their own; the pull keeps the
 // ones the data says little about where they were.
 inline double AddPull(const double* w, const double* start, double lambda, std::vector<double>& grad) {
