@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +85,7 @@ struct Result {
     std::string out;
     std::string err;
     int exitStatus = -1;  // exit code; -1 when killed by a signal
+    int signal = 0;       // the signal that ended the process, if one did
     bool timedOut = false;
 };
 
@@ -156,7 +158,7 @@ inline long long NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-inline Result RunSteps(const std::vector<Step>& steps, const Options& options = {}) {
+inline Result RunStepsOnce(const std::vector<Step>& steps, const Options& options) {
     // Writing to an engine that has already quit must not kill the test.
     signal(SIGPIPE, SIG_IGN);
     Result result;
@@ -239,7 +241,25 @@ inline Result RunSteps(const std::vector<Step>& steps, const Options& options = 
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (EngineEndsLinesInCrLf()) result.out = WithoutCarriageReturns(result.out);
+    return result;
+}
+
+// Under an emulator (a TINHAWK_ENGINE of more than one word: wine), a fault
+// of the Windows engine ends the process with an exit code, as on Windows;
+// a Unix signal ends it only when the emulator itself fails. Wine's loader
+// has been seen killed that way, rarely, after the engine had printed all
+// it had to; such a run says nothing about the engine and is run once more,
+// noted on the test's own standard error. A native engine ended by a signal
+// has crashed, and that stands.
+inline Result RunSteps(const std::vector<Step>& steps, const Options& options = {}) {
+    Result result = RunStepsOnce(steps, options);
+    if (result.signal != 0 && !result.timedOut && EngineCommand().size() > 1) {
+        std::fprintf(stderr, "note: the emulator ended with signal %d; the conversation is run again\n",
+                     result.signal);
+        result = RunStepsOnce(steps, options);
+    }
     return result;
 }
 
