@@ -70,6 +70,11 @@ inline constexpr Field fields[] = {
     TINHAWK_FIELD(safeCheck, 6, pairs, false),
     TINHAWK_FIELD(knightOutpost, 1, pair, false),
     TINHAWK_FIELD(bishopOutpost, 1, pair, true),
+    TINHAWK_FIELD(passedRookBehind, 1, pair, false),
+    TINHAWK_FIELD(passedSafePath, 1, pair, true),
+    TINHAWK_FIELD(passedUnstoppable, 1, pair, true),
+    TINHAWK_FIELD(pawnStorm, 8, pairs, false),
+    TINHAWK_FIELD(bishopPawns, 1, pair, false),
     TINHAWK_FIELD(tempo, 1, pair, false),
 };
 

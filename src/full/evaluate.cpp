@@ -77,6 +77,9 @@ struct PawnMasks {
 };
 constexpr PawnMasks pawnMasks;
 
+// b1, d1, ..., a2, c2, ...: the squares of h1's colour.
+constexpr Bitboard lightSquares = 0x55AA55AA55AA55AAull;
+
 // The sums, White less Black.
 struct Score {
     int mg = 0;
@@ -201,11 +204,19 @@ TINHAWK_EVAL_INLINE void Passers(const Bitboard* pawns, PawnInfo& info) {
     info.passers[Black] = black & ~Spread(NorthFill(white << 8)) & ~NorthFill(black << 8);
 }
 
-// The passed pawns' terms that are not the pawns' alone: a free next
-// square and the kings' distances to it, more the further the pawn is.
+// The passed pawns' terms that are not the pawns' alone, more the further
+// the pawn is: a free next square, the kings' distances to it, an own rook
+// behind it, a path to the last rank that the enemy neither holds nor
+// attacks; and, against a king alone with its pawns, the pawn that king
+// cannot catch (the rule of the square, the side to move's tempo counted).
 template <Color us, class S>
-TINHAWK_EVAL_INLINE void EvaluatePassers(const Weights& w, Bitboard passers, Bitboard occupied, int ownKing,
-                                         int enemyKing, S& score) {
+TINHAWK_EVAL_INLINE void EvaluatePassers(const Position& pos, const Weights& w, Bitboard passers,
+                                         const AttackMap* maps, int ownKing, int enemyKing, S& score) {
+    constexpr Color them = ~us;
+    const Bitboard occupied = pos.Pieces();
+    const Bitboard ownRooks = pos.Pieces(us, Rook);
+    const Bitboard enemyHeld = pos.Pieces(them) | maps[them].all;
+    const bool enemyPawnsOnly = pos.Pieces(them) == (pos.Pieces(them, Pawn) | pos.Pieces(them, King));
     for (Bitboard rest = passers; rest;) {
         const int sq = PopLsb(rest);
         const int relRank = RelativeRank(us, sq);
@@ -214,11 +225,22 @@ TINHAWK_EVAL_INLINE void EvaluatePassers(const Weights& w, Bitboard passers, Bit
         if (!(occupied & Bit(stop))) score.template Add<us>(w.passedFreePath, scale);
         score.template Add<us>(w.passedOwnKing, scale * Distance(ownKing, stop));
         score.template Add<us>(w.passedEnemyKing, scale * Distance(enemyKing, stop));
+        if (RookAttacks(sq, occupied) & pawnMasks.front[them][sq] & ownRooks)
+            score.template Add<us>(w.passedRookBehind, scale);
+        const Bitboard path = pawnMasks.front[us][sq];
+        if (!(path & enemyHeld)) score.template Add<us>(w.passedSafePath, scale);
+        if (enemyPawnsOnly && !(path & pos.Pieces(us))) {
+            const int promotion = us == White ? MakeSquare(FileOf(sq), 7) : MakeSquare(FileOf(sq), 0);
+            const int pawnSteps = relRank == 1 ? 5 : 7 - relRank;
+            const int kingSteps = Distance(enemyKing, promotion) - (pos.SideToMove() == them ? 1 : 0);
+            if (pawnSteps < kingSteps) score.template Add<us>(w.passedUnstoppable);
+        }
     }
 }
 
 // The shelter of the king of one colour: the own pawns on its file and the
-// two beside it (the b- to g-files' three for a king on the edge).
+// two beside it (the b- to g-files' three for a king on the edge), and the
+// enemy pawns storming it there.
 template <Color us, class S>
 TINHAWK_EVAL_INLINE void EvaluateShelter(const Weights& w, const Bitboard* pawns, int king, S& score) {
     const int kingFile = FileOf(king), kingRank = RankOf(king);
@@ -234,6 +256,12 @@ TINHAWK_EVAL_INLINE void EvaluateShelter(const Weights& w, const Bitboard* pawns
         int rank = 0;
         if (ahead) rank = RelativeRank(us, us == White ? Lsb(ahead) : Msb(ahead));
         score.template Add<us>(w.kingShelter[rank]);
+        // The enemy pawn nearest to the king there, by its rank seen from
+        // the king's side: the lower, the closer the storm.
+        const Bitboard storm = pawns[~us] & fileMask & frontRanks;
+        int stormRank = 0;
+        if (storm) stormRank = RelativeRank(us, us == White ? Lsb(storm) : Msb(storm));
+        score.template Add<us>(w.pawnStorm[stormRank]);
     }
 }
 
@@ -277,6 +305,8 @@ TINHAWK_EVAL_INLINE void EvaluatePieces(const Position& pos, const Weights& w, c
         const int sq = PopLsb(rest);
         const Bitboard attacks = BishopAttacks(sq, occupied);
         map.by[Bishop] |= attacks;
+        const Bitboard sameColour = Bit(sq) & lightSquares ? lightSquares : ~lightSquares;
+        score.template Add<us>(w.bishopPawns, PopCount(pos.Pieces(us, Pawn) & sameColour));
         score.template Add<us>(w.bishopMobility[PopCount(attacks & area)]);
         if (IsOutpost<us>(sq, pawnInfo, enemyPawns)) score.template Add<us>(w.bishopOutpost);
         hitKing(Bishop, attacks);
@@ -369,7 +399,6 @@ int EndingEighths(const Position& pos, Color strong) {
 // bishop each on squares of opposite colours and nothing else but pawns,
 // an ending the weaker side often holds a pawn or two down.
 int EndgameScale(const Position& pos, int phase) {
-    constexpr Bitboard lightSquares = 0x55AA55AA55AA55AAull;
     if (phase != 2 || pos.Count(White, Bishop) != 1 || pos.Count(Black, Bishop) != 1) return egScaleFull;
     const bool whiteLight = (pos.Pieces(White, Bishop) & lightSquares) != 0;
     const bool blackLight = (pos.Pieces(Black, Bishop) & lightSquares) != 0;
@@ -449,9 +478,8 @@ TINHAWK_EVAL_INLINE int EvaluateWith(const Position& pos, S& score, EvalTrace* t
     EvaluatePieces<Black>(pos, w, pawnInfo, zone[White], king[White], attack[Black], maps[Black], score, trace);
     EvaluateThreats<White>(pos, w, maps, score);
     EvaluateThreats<Black>(pos, w, maps, score);
-    const Bitboard occupied = pos.Pieces();
-    EvaluatePassers<White>(w, pawnInfo.passers[White], occupied, king[White], king[Black], score);
-    EvaluatePassers<Black>(w, pawnInfo.passers[Black], occupied, king[Black], king[White], score);
+    EvaluatePassers<White>(pos, w, pawnInfo.passers[White], maps, king[White], king[Black], score);
+    EvaluatePassers<Black>(pos, w, pawnInfo.passers[Black], maps, king[Black], king[White], score);
     EvaluateShelter<White>(w, pawns, king[White], score);
     EvaluateShelter<Black>(w, pawns, king[Black], score);
 

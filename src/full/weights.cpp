@@ -139,6 +139,14 @@ const Weights weights = {
     // knightOutpost, bishopOutpost
     {20, 10},
     {15, 8},
+    // passedRookBehind, passedSafePath, passedUnstoppable
+    {0, 0},
+    {0, 0},
+    {0, 0},
+    // pawnStorm
+    {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    // bishopPawns
+    {0, 0},
     // tempo
     {15, 5},
 };

@@ -47,6 +47,12 @@ struct Weights {
     Pair safeCheck[6];           // by the checker's type: some square it reaches safely gives check
     Pair knightOutpost;          // on the 4th to 6th rank, guarded by a pawn, out of every enemy pawn's reach
     Pair bishopOutpost;
+    // Passed pawns and pawns at the king, beyond the terms above.
+    Pair passedRookBehind;       // an own rook behind the passer on its file, times the rank index
+    Pair passedSafePath;         // no square ahead of the passer held or attacked by the enemy, times the rank index
+    Pair passedUnstoppable;      // the enemy has only pawns and its king is outside the passer's square
+    Pair pawnStorm[8];           // per file next to the king, by the rank of the nearest enemy pawn there (0: none)
+    Pair bishopPawns;            // per own pawn on squares of a bishop's colour, per bishop
     Pair tempo;
 };
 

@@ -98,11 +98,32 @@ struct Case {
     std::vector<Expected> terms;  // of the threats, checks and outposts; the others of them are 0
 };
 
-// The terms from the first threat to the last outpost.
-std::pair<int, int> NewTermRange() {
-    const weightsfile::Field* first = weightsfile::FindField("threatByPawn");
-    const weightsfile::Field* last = weightsfile::FindField("bishopOutpost");
+// The record's members from one to another, both included, in ints.
+std::pair<int, int> TermRange(const char* firstName, const char* lastName) {
+    const weightsfile::Field* first = weightsfile::FindField(firstName);
+    const weightsfile::Field* last = weightsfile::FindField(lastName);
     return {first->offset, last->offset + weightsfile::FieldInts(*last)};
+}
+
+// Each case's coefficients in the range of members, the others 0.
+void ExpectTerms(const std::vector<Case>& cases, std::pair<int, int> range) {
+    full::Position position;
+    full::EvalTrace trace;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(position.SetFen(c.fen)) << c.fen;
+        full::EvaluateTraced(position, trace);
+        EXPECT_EQ(trace.egScale, c.egScale) << c.fen;
+        std::vector<int> expected(full::weightCount, 0);
+        for (const Expected& e : c.terms) {
+            const weightsfile::Field* field = weightsfile::FindField(e.field);
+            ASSERT_NE(field, nullptr) << e.field;
+            expected[field->offset + 2 * e.index] = e.coefficient;
+        }
+        for (int i = range.first; i < range.second; i += 2)
+            EXPECT_EQ(trace.coefficient[i], expected[i])
+                << c.fen << ": " << weightsfile::FieldAt(i).name << "[" << (i - weightsfile::FieldAt(i).offset) / 2
+                << "]";
+    }
 }
 
 TEST(FullEvaluate, TermsCountWhatTheyDescribe) {
@@ -150,24 +171,49 @@ TEST(FullEvaluate, TermsCountWhatTheyDescribe) {
         // With a knight more it is no bishops' ending.
         {"2b1k3/p7/8/8/8/8/P7/1NB1K3 w - - 0 1", 64, {}},
     };
-    const auto [begin, end] = NewTermRange();
-    full::Position position;
-    full::EvalTrace trace;
-    for (const Case& c : cases) {
-        ASSERT_TRUE(position.SetFen(c.fen)) << c.fen;
-        full::EvaluateTraced(position, trace);
-        EXPECT_EQ(trace.egScale, c.egScale) << c.fen;
-        std::vector<int> expected(full::weightCount, 0);
-        for (const Expected& e : c.terms) {
-            const weightsfile::Field* field = weightsfile::FindField(e.field);
-            ASSERT_NE(field, nullptr) << e.field;
-            expected[field->offset + 2 * e.index] = e.coefficient;
-        }
-        for (int i = begin; i < end; i += 2)
-            EXPECT_EQ(trace.coefficient[i], expected[i])
-                << c.fen << ": " << weightsfile::FieldAt(i).name << "[" << (i - weightsfile::FieldAt(i).offset) / 2
-                << "]";
-    }
+    ExpectTerms({std::begin(cases), std::end(cases)}, TermRange("threatByPawn", "bishopOutpost"));
+}
+
+// The passers' rook, path and square, the storms and the bishops' pawns.
+// Scaled passer terms count the rank index less 2 (a pawn on the 5th: 2).
+TEST(FullEvaluate, PawnTermsCountWhatTheyDescribe) {
+    const std::vector<Case> cases = {
+        // A rook behind a passer on the 5th whose path nothing attacks, out
+        // of reach of a king with only a pawn; that pawn storms White's king
+        // on the h-file, and no pawn storms Black's.
+        {"6k1/7p/8/P7/8/8/8/R5K1 w - - 0 1",
+         64,
+         {{"passedRookBehind", 0, 2},
+          {"passedSafePath", 0, 2},
+          {"passedUnstoppable", 0, 1},
+          {"pawnStorm", 6, 1},
+          {"pawnStorm", 0, 2 - 3}}},
+        // A knight between them: no rook behind.
+        {"6k1/7p/8/P7/8/8/N7/R5K1 w - - 0 1",
+         64,
+         {{"passedSafePath", 0, 2}, {"passedUnstoppable", 0, 1}, {"pawnStorm", 6, 1}, {"pawnStorm", 0, 2 - 3}}},
+        // The king guards the path, and storms its own defender's file.
+        {"4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", 64, {{"pawnStorm", 3, -1}, {"pawnStorm", 0, 3 - 2}}},
+        // Out of the king's reach but inside its square.
+        {"k7/8/8/3P4/8/8/8/4K3 w - - 0 1", 64, {{"passedSafePath", 0, 2}, {"pawnStorm", 0, 3 - 3}}},
+        // The square: six steps for the king, five for the pawn (from its
+        // first square too, by its double step); with Black to move the
+        // king has one more.
+        {"1k6/8/8/8/8/7P/8/K7 w - - 0 1", 64, {{"passedUnstoppable", 0, 1}}},
+        {"1k6/8/8/8/8/8/7P/K7 w - - 0 1", 64, {{"passedUnstoppable", 0, 1}}},
+        {"1k6/8/8/8/8/7P/8/K7 b - - 0 1", 64, {}},
+        // A black piece: no square rule. The queen's check is no concern here.
+        {"1k6/8/8/8/8/7P/8/K5q1 w - - 0 1", 64, {}},
+        // Two pawns on the bishop's squares; the e-pawn storms Black's king.
+        {"4k3/8/8/8/8/2P1P3/3B4/4K3 w - - 0 1",
+         64,
+         {{"bishopPawns", 0, 2}, {"pawnStorm", 5, -1}, {"pawnStorm", 0, 3 - 2}}},
+        // Bishops of both colours count only their own colour's pawns.
+        {"4k3/8/8/8/8/2P1P3/3BB3/4K3 w - - 0 1",
+         64,
+         {{"bishopPawns", 0, 2}, {"pawnStorm", 5, -1}, {"pawnStorm", 0, 3 - 2}}},
+    };
+    ExpectTerms(cases, TermRange("passedRookBehind", "bishopPawns"));
 }
 
 }  // namespace
