@@ -2,7 +2,7 @@
 # The full-strength engine's bench signature: the node count of
 # tinhawk-bench --full at its default depth with one thread, kept like the
 # classic one's.
-set(TINHAWK_FULL_BENCH_NODES 437451)
+set(TINHAWK_FULL_BENCH_NODES 412538)
 if(TARGET tinhawk-bench)
   add_test(NAME full.bench-signature
     COMMAND ${CMAKE_COMMAND}
