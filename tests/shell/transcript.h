@@ -247,17 +247,28 @@ inline Result RunStepsOnce(const std::vector<Step>& steps, const Options& option
 }
 
 // Under an emulator (a TINHAWK_ENGINE of more than one word: wine), a fault
-// of the Windows engine ends the process with an exit code, as on Windows;
-// a Unix signal ends it only when the emulator itself fails. Wine's loader
-// has been seen killed that way, rarely, after the engine had printed all
-// it had to; such a run says nothing about the engine and is run once more,
-// noted on the test's own standard error. A native engine ended by a signal
-// has crashed, and that stands.
+// of the Windows engine ends the process with an exit code, as on Windows,
+// and never before the banner: the engine prints it before it reads a
+// word. Two ends come from the emulator alone, rarely, and have been seen
+// in CI: its loader killed by a Unix signal after the engine had printed
+// all it had to, and a failing exit with nothing printed at all (the
+// engine never started). Such a run says nothing about the engine and is
+// run once more, noted on the test's own standard error. A native engine
+// ended by a signal has crashed, and that stands.
+inline bool EmulatorFailed(const Result& result) {
+    if (result.timedOut || EngineCommand().size() <= 1) return false;
+    return result.signal != 0 || (result.exitStatus != 0 && result.out.empty() && result.err.empty());
+}
+
 inline Result RunSteps(const std::vector<Step>& steps, const Options& options = {}) {
     Result result = RunStepsOnce(steps, options);
-    if (result.signal != 0 && !result.timedOut && EngineCommand().size() > 1) {
-        std::fprintf(stderr, "note: the emulator ended with signal %d; the conversation is run again\n",
-                     result.signal);
+    if (EmulatorFailed(result)) {
+        if (result.signal != 0)
+            std::fprintf(stderr, "note: the emulator ended with signal %d; the conversation is run again\n",
+                         result.signal);
+        else
+            std::fprintf(stderr, "note: the emulator ended with exit status %d before the engine printed "
+                         "anything; the conversation is run again\n", result.exitStatus);
         result = RunStepsOnce(steps, options);
     }
     return result;
