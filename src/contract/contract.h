@@ -41,6 +41,10 @@ struct GoLimits {
     bool infinite = false;            // until stopped
     bool ponder = false;              // thinking on the opponent's time until a hit or a stop
     std::vector<PlainMove> searchMoves;  // only these root moves (none: all)
+    // The host's clock when the GUI's request arrived: the move's time runs
+    // from then, not from whenever the engine got round to searching.
+    // Below 0: from the start of the search.
+    int64_t startMs = -1;
     // Asked now and then (not per node) while the search runs: the GUI
     // wants it to end now. Null: nothing stops it but its limits.
     bool (*stopAsked)() = nullptr;

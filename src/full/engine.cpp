@@ -341,7 +341,8 @@ GoOutcome Engine::Go(const GoLimits& limits) {
         e.host.SearchEnded(outcome.mated ? RootEnd::Mated : RootEnd::Stalemate);
         return outcome;
     }
-    e.startMs = e.host.Milliseconds();
+    const int64_t now = e.host.Milliseconds();
+    e.startMs = limits.startMs >= 0 ? std::min(limits.startMs, now) : now;
     e.plan = PlanTime(limits, e.position.SideToMove() == White ? 0 : 1, e.options.moveOverheadMs);
     std::vector<Move> only;
     for (const PlainMove& m : limits.searchMoves)

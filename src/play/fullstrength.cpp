@@ -125,7 +125,10 @@ const char* ApplyFullStrengthSettings(const FullStrengthSettings& wanted) {
 }
 
 void NewFullStrengthGame() {
-    if (fullEngine) fullEngine->NewGame();
+    // The engine and its table are made here, before the game's first
+    // move, rather than on that move's clock.
+    if (FullStrengthChosen()) FullEngine().NewGame();
+    else if (fullEngine) fullEngine->NewGame();
 }
 
 void PrepareFullStrength() {

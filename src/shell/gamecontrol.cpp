@@ -46,6 +46,7 @@ bool AnyLineWaiting() { return LineWaiting() != 0; }
 
 GoLimits MakeGoLimits() {
     GoLimits limits;
+    limits.startMs = CurrentHost().Milliseconds();
     if (analyzeMode) {
         limits.infinite = true;
         limits.stopAsked = AnyLineWaiting;

@@ -295,6 +295,8 @@ int64_t ReadCount(std::istringstream& words) {
 }
 
 void GoCommand(std::istringstream& words) {
+    // The GUI's clock runs from its "go": so does the engine's.
+    const int64_t goMs = CurrentHost().Milliseconds();
     if (!gameExists) SetUpPosition(nullptr, {});
     // 1. The limits.
     // A clock below zero (a GUI's flag has fallen) counts as zero: one
@@ -410,6 +412,7 @@ void GoCommand(std::istringstream& words) {
     limits.infinite = infinite;
     limits.ponder = ponder;
     for (const Move& move : rootMoves) limits.searchMoves.push_back(PlainFromBoard(move));
+    limits.startMs = goMs;
     limits.stopAsked = StopAsked;
     if (ponder) limits.ponderHitAsked = PonderHitAsked;
 

@@ -555,6 +555,16 @@ TEST(FullEngine, ClockAndMoveTime) {
     EXPECT_GE(took, 200);
     EXPECT_LT(took, 300 + 300);
     EXPECT_TRUE(outcome.stopped);
+
+    // The time runs from the GUI's request, not from the search's start:
+    // a request that came 1.9 s before the search leaves it 0.1 s of 2 s.
+    GoLimits late;
+    late.moveTimeMs = 2000;
+    start = platform::Milliseconds();
+    late.startMs = start - 1900;
+    outcome = engine.Go(late);
+    EXPECT_LT(platform::Milliseconds() - start, 1000);
+    EXPECT_FALSE(outcome.best.IsNone());
 }
 
 // The position the engine is given: FEN and moves, refused when illegal
