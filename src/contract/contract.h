@@ -26,8 +26,8 @@ struct PlainMove {
 // node limit a move, from the table in play/levels.cpp, which spans these
 // bounds); they are here because the settings reader ranges its key by
 // them, below play. Calibration may move them.
-constexpr int32_t weakestLevelElo = 1530;
-constexpr int32_t strongestLevelElo = 2680;
+constexpr int32_t weakestLevelElo = 1400;
+constexpr int32_t strongestLevelElo = 2790;
 
 // The limits of one search, raw. A time of -1 was not given.
 struct GoLimits {

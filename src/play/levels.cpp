@@ -17,23 +17,24 @@ namespace {
 // The anchor points, weakest first: the nodes of a move at each Elo.
 // Between two anchors the nodes are interpolated on a log scale (each Elo
 // step multiplies them by the same factor). Each anchor's Elo was measured
-// in games through xboard at 40 moves in 10 s, 24 games each, on a scale
+// in games through xboard at 40 moves in 10 s, 48 games each, on a scale
 // that puts Fairy-Max 5.0b at 2000 (the README's Strength has the matches):
-// 300 and 1100 nodes against Fairy-Max, 4000 and 15000 against Fairy-Max
-// (and 4000 against the classic mode), 15000 also against Phalanx to place
-// Phalanx on the scale, 55000 and 200000 against Phalanx. Calibration edits
-// this table alone; its ends are the bounds the options offer.
+// 300, 1100, 4000 and 15000 nodes against Fairy-Max, 15000 also against
+// Phalanx to place Phalanx on the scale, 55000 and 200000 against Phalanx.
+// The same nodes play stronger as the search and evaluation improve, so
+// the table is measured again after such work. Calibration edits this
+// table alone; its ends are the bounds the options offer.
 struct LevelAnchor {
     int32_t elo;
     uint64_t nodes;
 };
 constexpr LevelAnchor levelAnchors[] = {
-    {1530, 300},
-    {1660, 1100},
-    {1880, 4000},
-    {2150, 15000},
-    {2440, 55000},
-    {2680, 200000},
+    {1400, 300},
+    {1640, 1100},
+    {2100, 4000},
+    {2340, 15000},
+    {2640, 55000},
+    {2790, 200000},
 };
 
 constexpr bool AnchorsRise() {

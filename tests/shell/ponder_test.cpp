@@ -87,12 +87,12 @@ TEST(CecpFullStrength, ProtoverOffersThreadsAndOptions) {
         {"",
          {"\nfeature option=\"Resign -check 0\"\n", "\nfeature option=\"Offer draws -check 0\"\n",
           "\nfeature option=\"Limit strength -check 0\"\n",
-          "\nfeature option=\"Strength (Elo) -spin 2680 1530 2680\"\n"},
+          "\nfeature option=\"Strength (Elo) -spin 2790 1400 2790\"\n"},
          ""},
         {"*use_resign 1\n*use_draw_offer 1\n*strength_elo 1800\n",
          {"\nfeature option=\"Resign -check 1\"\n", "\nfeature option=\"Offer draws -check 1\"\n",
           "\nfeature option=\"Limit strength -check 1\"\n",
-          "\nfeature option=\"Strength (Elo) -spin 1800 1530 2680\"\n"},
+          "\nfeature option=\"Strength (Elo) -spin 1800 1400 2790\"\n"},
          "[tinhawk] strength level = 1800 Elo\n"},
     };
     for (const auto& c : cases) {
@@ -143,10 +143,10 @@ TEST(CecpFullStrength, CoresAndOptionsAcceptedOrRefused) {
         {"option Move Overhead=100", ""},
         {"option Hash=16", ""},
         {"option Limit strength=1", ""},
-        {"option Strength (Elo)=1530", ""},
-        {"option Strength (Elo)=2680", ""},
-        {"option Strength (Elo)=1529", "Error (option Strength (Elo)=1529 is out of range or unknown): option"},
-        {"option Strength (Elo)=2681", "Error (option Strength (Elo)=2681 is out of range or unknown): option"},
+        {"option Strength (Elo)=1400", ""},
+        {"option Strength (Elo)=2790", ""},
+        {"option Strength (Elo)=1399", "Error (option Strength (Elo)=1399 is out of range or unknown): option"},
+        {"option Strength (Elo)=2791", "Error (option Strength (Elo)=2791 is out of range or unknown): option"},
         {"option Limit strength=x", "Error (option Limit strength needs a number): option"},
         {"option Hash=x", "Error (option Hash needs a number): option"},
         {"option Foo=1", "Error (option Foo=1 is out of range or unknown): option"},
@@ -220,17 +220,17 @@ TEST(CecpLevels, LevelFromFileOrDialog) {
     } cases[] = {
         {"file key", "*strength_elo 1700\n", "", fullStrength, 1700, 1700, ""},
         {"dialog", "", "option Limit strength=1\noption Strength (Elo)=1700\n", fullStrength, 1700, 1700, ""},
-        {"dialog switch alone plays the strongest level", "", "option Limit strength=1\n", fullStrength, 2680, 2680, ""},
-        {"dialog Elo alone sets no level", "", "option Strength (Elo)=1530\n", fullStrength, 0, 1530, ""},
+        {"dialog switch alone plays the strongest level", "", "option Limit strength=1\n", fullStrength, 2790, 2790, ""},
+        {"dialog Elo alone sets no level", "", "option Strength (Elo)=1400\n", fullStrength, 0, 1400, ""},
         {"dialog switch off over the file", "*strength_elo 1700\n", "option Limit strength=0\n", fullStrength, 0, 1700,
          ""},
-        {"dialog Elo over the file", "*strength_elo 1700\n", "option Strength (Elo)=1530\n", fullStrength, 1530, 1530,
+        {"dialog Elo over the file", "*strength_elo 1700\n", "option Strength (Elo)=1400\n", fullStrength, 1400, 1400,
          ""},
-        {"file below the weakest level", "*strength_elo 800\n", "", fullStrength, 1530, 1530, ""},
-        {"file above the range", "*strength_elo 9000\n", "", fullStrength, 2680, 2680,
-         "ERROR: tinhawk.ini: strength_elo 9000 out of range 0..2680, using 2680"},
-        {"file 0 is full strength", "*strength_elo 0\n", "", fullStrength, 0, 2680, ""},
-        {"classic mode ignores it", "*strength_elo 1530\n", "", {}, 0, 0, ""},
+        {"file below the weakest level", "*strength_elo 800\n", "", fullStrength, 1400, 1400, ""},
+        {"file above the range", "*strength_elo 9000\n", "", fullStrength, 2790, 2790,
+         "ERROR: tinhawk.ini: strength_elo 9000 out of range 0..2790, using 2790"},
+        {"file 0 is full strength", "*strength_elo 0\n", "", fullStrength, 0, 2790, ""},
+        {"classic mode ignores it", "*strength_elo 1400\n", "", {}, 0, 0, ""},
     };
     const uint64_t unlimitedAtLeast = 4 * LevelNodes(1700);
     for (const auto& c : cases) {
@@ -268,7 +268,7 @@ TEST(CecpLevels, LevelFromFileOrDialog) {
         EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Limit strength -check " + std::to_string(limited) + "\"\n"), 1)
             << c.name << "\n" << shown;
         EXPECT_EQ(transcript::Count(shown, "\nfeature option=\"Strength (Elo) -spin " + std::to_string(elo) +
-                                               " 1530 2680\"\n"),
+                                               " 1400 2790\"\n"),
                   1)
             << c.name << "\n" << shown;
     }

@@ -85,21 +85,21 @@ const LevelCase levelCases[] = {
     {"on a clock", 1700, Level(1700), "go wtime 60000 btime 60000 winc 1000 binc 1000\n", NodesLimit(1700), ""},
     {"between two anchors, move time", 1650, Level(1650), "go movetime 5000\n", NodesLimit(1650), ""},
     {"one thread and one line whatever the options",
-     1530, "setoption name Threads value 2\nsetoption name MultiPV value 3\n" + Level(1530),
-     "go wtime 60000 btime 60000\n", NodesLimit(1530), ""},
-    {"the strongest level", 2680, Level(2680), "go wtime 600000 btime 600000\n", NodesLimit(2680), ""},
-    {"Elo above the range plays the strongest level", 2680, Level(5000), "go wtime 600000 btime 600000\n",
-     NodesLimit(2680), "info string UCI_Elo 5000 clamped: it takes 1530 to 2680\n"},
-    {"Elo below the range plays the weakest level", 1530, Level(0), "go wtime 60000 btime 60000\n", NodesLimit(1530),
-     "info string UCI_Elo 0 clamped: it takes 1530 to 2680\n"},
+     1400, "setoption name Threads value 2\nsetoption name MultiPV value 3\n" + Level(1400),
+     "go wtime 60000 btime 60000\n", NodesLimit(1400), ""},
+    {"the strongest level", 2790, Level(2790), "go wtime 600000 btime 600000\n", NodesLimit(2790), ""},
+    {"Elo above the range plays the strongest level", 2790, Level(5000), "go wtime 600000 btime 600000\n",
+     NodesLimit(2790), "info string UCI_Elo 5000 clamped: it takes 1400 to 2790\n"},
+    {"Elo below the range plays the weakest level", 1400, Level(0), "go wtime 60000 btime 60000\n", NodesLimit(1400),
+     "info string UCI_Elo 0 clamped: it takes 1400 to 2790\n"},
     {"the level set before the switch", 1700,
      "setoption name UCI_Elo value 1700\nsetoption name UCI_LimitStrength value true\n", "go wtime 60000 btime 60000\n",
      NodesLimit(1700), ""},
-    {"fewer nodes asked than the level's", 2680, Level(2680), "go nodes 700 wtime 60000 btime 60000\n",
+    {"fewer nodes asked than the level's", 2790, Level(2790), "go nodes 700 wtime 60000 btime 60000\n",
      "go nodes 700\n", ""},
     // The clock's own rule holds at a level: an empty clock (Black's, to
     // move) gets one iteration.
-    {"an empty clock", 2680, Level(2680), "go wtime 60000 btime 0\n", "go wtime 60000 btime 0\n", ""},
+    {"an empty clock", 2790, Level(2790), "go wtime 60000 btime 0\n", "go wtime 60000 btime 0\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, UciLevel, testing::ValuesIn(levelCases),
@@ -116,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, UciLevel, testing::ValuesIn(levelCases),
 TEST(UciLevelSwitch, OffAgainPlaysUnlimited) {
     const std::string position = "ucinewgame\nposition startpos moves d2d4\n";
     const std::vector<std::string> lines =
-        RunUci("setoption name MultiPV value 2\n" + Level(1530) + position + "go wtime 60000 btime 60000\n" +
+        RunUci("setoption name MultiPV value 2\n" + Level(1400) + position + "go wtime 60000 btime 60000\n" +
                "setoption name UCI_LimitStrength value false\n" + position + "go depth 9\n");
     const auto searches = Searches(lines);
     ASSERT_EQ(searches.size(), 2u);
     const std::vector<std::string> limited = InfoLines(searches[0]), unlimited = InfoLines(searches[1]);
     ASSERT_FALSE(limited.empty());
     ASSERT_FALSE(unlimited.empty());
-    for (const std::string& line : limited) EXPECT_LE(Nodes(line), LevelNodes(1530)) << line;
-    EXPECT_GT(Nodes(unlimited.back()), 10 * LevelNodes(1530)) << unlimited.back();
+    for (const std::string& line : limited) EXPECT_LE(Nodes(line), LevelNodes(1400)) << line;
+    EXPECT_GT(Nodes(unlimited.back()), 10 * LevelNodes(1400)) << unlimited.back();
     EXPECT_EQ(Field(unlimited.back(), "multipv"), "2") << unlimited.back();
     const auto fresh = Searches(RunUci("setoption name MultiPV value 2\n" + position + "go depth 9\n"));
     ASSERT_EQ(fresh.size(), 1u);
@@ -137,10 +137,10 @@ TEST(UciLevelSwitch, AnalysisIsNotLimited) {
     uci_session::Session engine("*key_seed 4711\n");
     engine.Send("uci");
     ASSERT_GE(engine.WaitFor("uciok", 10000), 0);
-    engine.Send(Level(1530) + "position startpos\ngo infinite");
+    engine.Send(Level(1400) + "position startpos\ngo infinite");
     const int deep = engine.WaitFor("info depth 7 ", 30000);
     ASSERT_GE(deep, 0) << "the analysis stopped short of depth 7";
-    EXPECT_GT(Nodes(engine.Lines()[size_t(deep)].text), LevelNodes(1530));
+    EXPECT_GT(Nodes(engine.Lines()[size_t(deep)].text), LevelNodes(1400));
     engine.Send("stop");
     ASSERT_GE(engine.WaitFor("bestmove ", 10000, size_t(deep)), 0);
     engine.Send("quit");
@@ -151,12 +151,12 @@ TEST(UciLevelSwitch, AnalysisIsNotLimited) {
 // same with a level as without.
 TEST(UciLevelSwitch, ClassicModeIgnoresTheLevel) {
     const std::string search = "position startpos moves e2e4 e7e5\ngo depth 4\n";
-    const auto limited = Searches(RunUci(classicMode + Level(1530) + search));
+    const auto limited = Searches(RunUci(classicMode + Level(1400) + search));
     const auto plain = Searches(RunUci(classicMode + search));
     ASSERT_EQ(limited.size(), 1u);
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(WithoutTimes(limited[0]), WithoutTimes(plain[0]));
-    EXPECT_GT(Nodes(InfoLines(limited[0]).back()), LevelNodes(1530));
+    EXPECT_GT(Nodes(InfoLines(limited[0]).back()), LevelNodes(1400));
 }
 
 // The table of levels: the nodes never fall as the Elo rises, and a level

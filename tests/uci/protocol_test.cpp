@@ -28,7 +28,7 @@ const std::string identification =
     "option name Ponder type check default false\n"
     "option name Move Overhead type spin default 30 min 0 max 5000\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 2680 min 1530 max 2680\n"
+    "option name UCI_Elo type spin default 2790 min 1400 max 2790\n"
     "option name Classic Mode type check default false\n"
     "uciok\n";
 
@@ -97,14 +97,14 @@ const UciCase uciCases[] = {
     {"hash without number", "setoption name Hash value big\n",
      "info string Hash needs a number of megabytes, not 'big'\n"},
     {"strength level clamped or refused",
-     "setoption name UCI_Elo value 5000\nsetoption name UCI_Elo value 1529\nsetoption name UCI_Elo value 1530\n"
-     "setoption name uci_elo value 2681\nsetoption name UCI_Elo value -3\nsetoption name UCI_Elo value 2680\n"
+     "setoption name UCI_Elo value 5000\nsetoption name UCI_Elo value 1399\nsetoption name UCI_Elo value 1400\n"
+     "setoption name uci_elo value 2791\nsetoption name UCI_Elo value -3\nsetoption name UCI_Elo value 2790\n"
      "setoption name UCI_Elo value strong\nsetoption name UCI_LimitStrength value yes\n"
      "setoption name UCI_LimitStrength value TRUE\nisready\n",
-     "info string UCI_Elo 5000 clamped: it takes 1530 to 2680\n"
-     "info string UCI_Elo 1529 clamped: it takes 1530 to 2680\n"
-     "info string UCI_Elo 2681 clamped: it takes 1530 to 2680\n"
-     "info string UCI_Elo -3 clamped: it takes 1530 to 2680\n"
+     "info string UCI_Elo 5000 clamped: it takes 1400 to 2790\n"
+     "info string UCI_Elo 1399 clamped: it takes 1400 to 2790\n"
+     "info string UCI_Elo 2791 clamped: it takes 1400 to 2790\n"
+     "info string UCI_Elo -3 clamped: it takes 1400 to 2790\n"
      "info string UCI_Elo needs a number, not 'strong'\n"
      "info string UCI_LimitStrength takes true or false, not 'yes'\nreadyok\n"},
     {"setoption without name", "setoption value 3\n", "info string setoption needs a name\n"},
