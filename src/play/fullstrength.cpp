@@ -127,8 +127,8 @@ const char* ApplyFullStrengthSettings(const FullStrengthSettings& wanted) {
 void NewFullStrengthGame() {
     // The engine and its table are made here, before the game's first
     // move, rather than on that move's clock.
-    if (FullStrengthChosen()) FullEngine().NewGame();
-    else if (fullEngine) fullEngine->NewGame();
+    if (FullStrengthChosen()) FullEngine();
+    if (fullEngine) fullEngine->NewGame();
 }
 
 void PrepareFullStrength() {
