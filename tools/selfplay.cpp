@@ -345,6 +345,7 @@ struct Match {
     int forfeits[2] = {};
     int64_t plies = 0;
     int pairsDone = 0;
+    int copies = 0;  // second games that are the first again, not played
     sprt::Verdict verdict = sprt::Verdict::undecided;
     double llr = 0.0;
     std::string error;
@@ -356,9 +357,10 @@ struct Match {
     }
 
     // One finished pair: game 0 with player a as White, game 1 with b.
-    void Report(int pair, const GameResult games[2]) {
+    void Report(int pair, const GameResult games[2], bool copied) {
         std::lock_guard<std::mutex> lock(mutex);
         if (verdict != sprt::Verdict::undecided) return;  // decided before this pair ended
+        if (copied) copies++;
         const int opening = pair % int(openings.size()) + 1;
         double points = 0.0;
         for (int g = 0; g < 2; g++) {
@@ -438,7 +440,7 @@ void Worker(Match& match) {
         if (games[0].aborted) break;
         games[1] = alike ? games[0] : PlayGame(match.openings[pair % count], bWhite, nodes, match.rules);
         if (games[1].aborted) break;
-        match.Report(pair, games);
+        match.Report(pair, games, alike);
     }
 }
 
@@ -472,7 +474,11 @@ void PrintSummary(Match& match, double seconds) {
     printf("SPRT elo0 %g, elo1 %g (%s Elo), alpha %g, beta %g: LLR %+.2f [%+.2f, %+.2f], %s after %d games\n",
            match.elo0, match.elo1, sprt::ModelName(match.model), match.alpha, match.beta, match.llr, match.bounds.lower,
            match.bounds.upper, verdict, games);
-    printf("time: %.1f s, %.1f games a minute\n", seconds, seconds > 0 ? games * 60.0 / seconds : 0.0);
+    // The rate is of games played: a copied game costs nothing.
+    const int played = games - match.copies;
+    printf("time: %.1f s, %.1f games played a minute", seconds, seconds > 0 ? played * 60.0 / seconds : 0.0);
+    if (match.copies > 0) printf(" (%d more the first of their pair again, not played)", match.copies);
+    printf("\n");
 }
 
 int Usage() {
