@@ -56,6 +56,14 @@
 // play the two games of a pair move for move alike, so the second is the
 // first again, neither played nor written twice.
 // --verbose prints every game; otherwise one line per pair.
+//
+// --resume LOG goes on with a test that was stopped before it decided: LOG
+// is its output, and the command must be the same but for --concurrency
+// (the first lines must agree). The pairs of LOG count again and are not
+// played twice, so a test of thousands of games on the clock can take the
+// machine in several sittings:
+//     tinhawk-selfplay ... --sprt 0,10 >test.log    (stopped by Ctrl-C)
+//     tinhawk-selfplay ... --sprt 0,10 --resume test.log >>test.log
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -336,6 +344,7 @@ struct Match {
     FILE* out = nullptr;
 
     std::atomic<int> nextPair{0};
+    std::vector<char> resumed;  // by pair: played before, in the log resumed
 
     std::mutex mutex;
     int wins = 0, losses = 0, draws = 0;  // of player a
@@ -346,6 +355,7 @@ struct Match {
     int64_t plies = 0;
     int pairsDone = 0;
     int copies = 0;  // second games that are the first again, not played
+    int resumedGames = 0;
     sprt::Verdict verdict = sprt::Verdict::undecided;
     double llr = 0.0;
     std::string error;
@@ -431,6 +441,7 @@ void Worker(Match& match) {
     while (!StopAsked()) {
         const int pair = match.nextPair.fetch_add(1);
         if (pair >= match.pairs) break;
+        if (pair < int(match.resumed.size()) && match.resumed[pair]) continue;
         const uint64_t round = uint64_t(pair / count);
         const uint64_t nodes = match.rules.nodes + match.rules.nodes * round / 10;
         GameResult games[2];
@@ -463,8 +474,12 @@ void PrintSummary(Match& match, double seconds) {
     std::sort(match.reasons.begin(), match.reasons.end(),
               [](const auto& x, const auto& y) { return x.second != y.second ? x.second > y.second : x.first < y.first; });
     for (const auto& [name, count] : match.reasons) ends += (ends.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    const int playedHere = games - match.resumedGames;
+    if (match.resumedGames > 0)
+        printf("of them %d resumed from the log; the ends and counts below are of the other %d\n", match.resumedGames,
+               playedHere);
     printf("ends: %s; %.1f plies a game; time losses %d (%s %d, %s %d); illegal or missing moves %d\n", ends.c_str(),
-           double(match.plies) / games, match.timeLosses[0] + match.timeLosses[1], a.name.c_str(),
+           playedHere > 0 ? double(match.plies) / playedHere : 0.0, match.timeLosses[0] + match.timeLosses[1], a.name.c_str(),
            match.timeLosses[0], b.name.c_str(), match.timeLosses[1], match.forfeits[0] + match.forfeits[1]);
     const char* verdict = match.verdict == sprt::Verdict::acceptH0   ? "H0 accepted"
                           : match.verdict == sprt::Verdict::acceptH1 ? "H1 accepted"
@@ -481,6 +496,54 @@ void PrintSummary(Match& match, double seconds) {
     printf("\n");
 }
 
+// What a stopped test printed: its first line, and per pair "pair N
+// (opening K): A-B; G games +W -L =D, ..." with A player a's points and the
+// tally so far (printed under the lock, so the line of most games has the
+// totals). Lines of anything else (a summary, the header of a resumed run)
+// are passed over.
+struct ResumeLog {
+    std::string header;
+    std::vector<std::pair<int, double>> pairs;  // pair index, player a's points
+    int wins = 0, losses = 0, draws = 0;
+};
+
+bool ReadResumeLog(const char* path, ResumeLog& log, std::string& why) {
+    std::ifstream in(path);
+    if (!in) return why = "cannot read it", false;
+    int most = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (log.header.empty()) {
+            log.header = line;
+            continue;
+        }
+        int pair = 0, opening = 0, games = 0, wins = 0, losses = 0, draws = 0;
+        double a = 0.0, b = 0.0;
+        if (sscanf(line.c_str(), "pair %d (opening %d): %lf-%lf; %d games +%d -%d =%d", &pair, &opening, &a, &b, &games,
+                   &wins, &losses, &draws) != 8)
+            continue;
+        if (pair < 1 || a < 0.0 || a > 2.0 || a + b != 2.0) return why = "a bad line: " + line, false;
+        log.pairs.emplace_back(pair - 1, a);
+        if (games > most) {
+            most = games;
+            log.wins = wins, log.losses = losses, log.draws = draws;
+        }
+    }
+    if (log.header.empty() || log.pairs.empty()) return why = "no pairs in it", false;
+    if (most != 2 * int(log.pairs.size()) || log.wins + log.losses + log.draws != most)
+        return why = "its tally is not of its pairs (two tests in one file?)", false;
+    return true;
+}
+
+// The first line of a run without its ", N at a time": a test may go on
+// with more or fewer games at once.
+std::string WithoutConcurrency(std::string header) {
+    const std::string tail = " at a time";
+    const std::size_t end = header.find(tail);
+    const std::size_t begin = end == std::string::npos ? end : header.rfind(", ", end);
+    if (begin != std::string::npos) header.erase(begin, end + tail.size() - begin);
+    return header;
+}
+
 int Usage() {
     fprintf(stderr,
             "usage: tinhawk-selfplay (--openings FILE | --random-plies N [--seed S] [--pairs P])\n"
@@ -490,7 +553,7 @@ int Usage() {
             "                        [--alpha A] [--beta B] [--max-games N] [--rounds R]\n"
             "                        [--concurrency N] [--hash MB] [--time-margin MS] [--cap PLIES]\n"
             "                        [--resign CP,PLIES | 0] [--draw MOVE,CP,PLIES | 0]\n"
-            "                        [--out FILE] [--verbose]\n");
+            "                        [--out FILE] [--resume LOG] [--verbose]\n");
     return 1;
 }
 
@@ -510,6 +573,8 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* openingsPath = nullptr;
     const char* outPath = nullptr;
+    const char* resumePath = nullptr;
+    std::string tcText;
     int rounds = 1, randomPlies = -1, randomPairs = 100, concurrency = 0, maxGames = 0;
     uint64_t seed = 1;
     static full::Weights loaded[2];
@@ -547,6 +612,7 @@ int main(int argc, char** argv) {
         else if (arg == "--seed") seed = strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--pairs") randomPairs = atoi(value.c_str());
         else if (arg == "--out") outPath = argv[i];
+        else if (arg == "--resume") resumePath = argv[i];
         else if (arg == "--nodes") rules.nodes = strtoull(value.c_str(), nullptr, 10);
         else if (arg == "--depth") rules.depth = atoi(value.c_str());
         else if (arg == "--rounds") rounds = atoi(value.c_str());
@@ -558,6 +624,7 @@ int main(int argc, char** argv) {
         else if (arg == "--alpha") alpha = strtod(value.c_str(), nullptr);
         else if (arg == "--beta") beta = strtod(value.c_str(), nullptr);
         else if (arg == "--tc") {
+            tcText = value;
             if (!ParseTimeControl(value, rules.tc)) return fprintf(stderr, "bad --tc %s\n", value.c_str()), 1;
         } else if (arg == "--elo-model") {
             if (value == "normalized") match.model = sprt::EloModel::normalized;
@@ -638,12 +705,48 @@ int main(int argc, char** argv) {
         fflush(match.out);
     }
 
-    const int threads = std::min(concurrency, match.pairs);
-    printf("%s vs %s: %d openings, at most %d games, %d at a time; SPRT %s elo0 %g elo1 %g (%s Elo), "
-           "bounds %+.2f %+.2f\n",
-           match.players[0].name.c_str(), match.players[1].name.c_str(), openingCount, 2 * match.pairs, threads,
-           match.sprtStops ? "stops at" : "shown for", match.elo0, match.elo1, sprt::ModelName(match.model),
-           match.bounds.lower, match.bounds.upper);
+    int threads = std::min(concurrency, match.pairs);
+    // The first line says the test's every rule, so that a log is resumed
+    // only by the same test.
+    char limit[160];
+    const int limitLength = rules.tc.used ? snprintf(limit, sizeof limit, "clock %s", tcText.c_str())
+                            : rules.nodes ? snprintf(limit, sizeof limit, "%llu nodes a move", (unsigned long long)rules.nodes)
+                                          : snprintf(limit, sizeof limit, "depth %d", rules.depth);
+    snprintf(limit + limitLength, sizeof limit - std::size_t(limitLength),
+             " (resign %d,%d, draw %d,%d,%d, cap %d, time margin %lld ms, hash %zu MB)", rules.resignCp,
+             rules.resignPlies, rules.drawMove, rules.drawCp, rules.drawPlies, rules.cap,
+             (long long)rules.timeMarginMs, match.hashMb);
+    char header[768];
+    snprintf(header, sizeof header,
+             "%s vs %s: %d openings, at most %d games, %s, %d at a time; SPRT %s elo0 %g elo1 %g (%s Elo), "
+             "bounds %+.2f %+.2f",
+             match.players[0].name.c_str(), match.players[1].name.c_str(), openingCount, 2 * match.pairs, limit, threads,
+             match.sprtStops ? "stops at" : "shown for", match.elo0, match.elo1, sprt::ModelName(match.model),
+             match.bounds.lower, match.bounds.upper);
+    ResumeLog log;
+    if (resumePath) {
+        std::string why;
+        if (!ReadResumeLog(resumePath, log, why)) return fprintf(stderr, "cannot resume %s: %s\n", resumePath, why.c_str()), 1;
+        if (WithoutConcurrency(log.header) != WithoutConcurrency(header))
+            return fprintf(stderr, "cannot resume %s: its test was another:\n  %s\n", resumePath, log.header.c_str()), 1;
+        match.resumed.assign(std::size_t(match.pairs), 0);
+        for (const auto& [pair, points] : log.pairs) {
+            if (pair >= match.pairs || match.resumed[std::size_t(pair)])
+                return fprintf(stderr, "cannot resume %s: pair %d twice or out of range\n", resumePath, pair + 1), 1;
+            match.resumed[std::size_t(pair)] = 1;
+            match.pentanomial[int(points * 2.0 + 0.5)] += 1.0;
+        }
+        match.pairsDone = int(log.pairs.size());
+        match.resumedGames = 2 * match.pairsDone;
+        match.wins = log.wins, match.losses = log.losses, match.draws = log.draws;
+        match.llr = sprt::Llr(match.pentanomial, match.elo0, match.elo1, match.model);
+        if (match.sprtStops) match.verdict = sprt::Decide(match.llr, match.bounds);
+        if (match.verdict != sprt::Verdict::undecided || match.pairsDone >= match.pairs) threads = 0;
+    }
+    printf("%s\n", header);
+    if (resumePath)
+        printf("resumed from %s: %d games of %d pairs, LLR %+.2f\n", resumePath, match.resumedGames, match.pairsDone,
+               match.llr);
     std::signal(SIGINT, OnInterrupt);
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;

@@ -93,6 +93,24 @@ determinism)
     summary() { grep -E '^(full vs full: [0-9]+ games|pairs |ends: |SPRT )' "$1"; }
     cmp -s <(summary "$work/first") <(summary "$work/parallel") || fail "parallel totals differ"
     cmp -s <(sort "$work/first.positions") <(tail -n +2 "$work/parallel.data" | sort) || fail "parallel positions differ"
+
+    # A test stopped after three of its six pairs and resumed, two games
+    # at a time, ends with the totals of the test played through, every
+    # pair played once.
+    test=(--openings "$data/openings.epd" --nodes 2000 --max-games 12 --a full-killers --b full)
+    "$selfplay" "${test[@]}" --concurrency 1 >"$work/whole" 2>&1 || fail "whole test ended $?"
+    head -n 4 "$work/whole" >"$work/stopped"
+    cp "$work/stopped" "$work/resumed"
+    "$selfplay" "${test[@]}" --concurrency 2 --resume "$work/stopped" >>"$work/resumed" 2>&1 || fail "resumed test ended $?"
+    totals() { grep -E '^(full-killers vs full: [0-9]+ games|pairs |SPRT )' "$1"; }
+    [ "$(totals "$work/whole" | wc -l)" = 3 ] || fail "no totals"
+    cmp -s <(totals "$work/whole") <(totals "$work/resumed") || fail "resumed totals differ: $(diff <(totals "$work/whole") <(totals "$work/resumed"))"
+    pairs() { grep -o '^pair [0-9]* (opening [0-9]*): [0-9.]*-[0-9.]*' "$1" | sort; }
+    cmp -s <(pairs "$work/whole") <(pairs "$work/resumed") || fail "resumed pairs differ"
+    # Another test's log, or one with a pair missing from its tally, is refused.
+    "$selfplay" "${test[@]}" --nodes 3000 --resume "$work/stopped" >"$work/out" 2>&1 && fail "resumed another test"
+    sed 3d "$work/stopped" >"$work/gap"
+    "$selfplay" "${test[@]}" --resume "$work/gap" >"$work/out" 2>&1 && fail "resumed a log with a gap"
     ;;
 *)
     echo "unknown check $what"
