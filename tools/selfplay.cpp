@@ -709,10 +709,11 @@ int main(int argc, char** argv) {
     // The first line says the test's every rule, so that a log is resumed
     // only by the same test.
     char limit[160];
-    const int limitLength = rules.tc.used ? snprintf(limit, sizeof limit, "clock %s", tcText.c_str())
+    const int written = rules.tc.used ? snprintf(limit, sizeof limit, "clock %s", tcText.c_str())
                             : rules.nodes ? snprintf(limit, sizeof limit, "%llu nodes a move", (unsigned long long)rules.nodes)
                                           : snprintf(limit, sizeof limit, "depth %d", rules.depth);
-    snprintf(limit + limitLength, sizeof limit - std::size_t(limitLength),
+    const std::size_t limitLength = std::min(std::size_t(written), sizeof limit - 1);  // a long --tc is cut
+    snprintf(limit + limitLength, sizeof limit - limitLength,
              " (resign %d,%d, draw %d,%d,%d, cap %d, time margin %lld ms, hash %zu MB)", rules.resignCp,
              rules.resignPlies, rules.drawMove, rules.drawCp, rules.drawPlies, rules.cap,
              (long long)rules.timeMarginMs, match.hashMb);
