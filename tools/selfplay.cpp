@@ -489,8 +489,9 @@ void PrintSummary(Match& match, double seconds) {
     printf("SPRT elo0 %g, elo1 %g (%s Elo), alpha %g, beta %g: LLR %+.2f [%+.2f, %+.2f], %s after %d games\n",
            match.elo0, match.elo1, sprt::ModelName(match.model), match.alpha, match.beta, match.llr, match.bounds.lower,
            match.bounds.upper, verdict, games);
-    // The rate is of games played: a copied game costs nothing.
-    const int played = games - match.copies;
+    // The rate is of games played in this run: a copied game costs nothing,
+    // and a resumed one was played before.
+    const int played = playedHere - match.copies;
     printf("time: %.1f s, %.1f games played a minute", seconds, seconds > 0 ? played * 60.0 / seconds : 0.0);
     if (match.copies > 0) printf(" (%d more the first of their pair again, not played)", match.copies);
     printf("\n");
